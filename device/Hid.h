@@ -1,0 +1,70 @@
+#pragma once
+// CHid: the byte pipe to the receiver (one HID output report out, one input report in)
+// and the scan that finds and classifies the attached model.
+#include "DeviceWatcher.h"
+#include "HidBus.h"
+#include "UsbDeviceList.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// Model codes kept in CHid::DeviceModel.
+constexpr std::uint32_t ModelReceiver = 4096;  // the receiver or a drive-copy model: 64-byte reports
+constexpr std::uint32_t ModelOther = 4097;     // the last HID device examined was something else
+
+// ReadHid results. Callers that only need "did a report come" test against 0.
+constexpr std::uint32_t ReadReportCame = 0;
+constexpr std::uint32_t ReadTimedOut = 0x102;        // WAIT_TIMEOUT
+constexpr std::uint32_t ReadNoHandle = 0x80;         // no read handle is open
+constexpr std::uint32_t ReadDeviceGone = 0x48F;      // ERROR_DEVICE_NOT_CONNECTED
+constexpr std::uint32_t ReadFailed = 0xFFFFFFFF;     // WAIT_FAILED
+
+constexpr std::uint8_t OutputReportId = 0x81;
+
+// Report lengths, report id included, by model code.
+std::size_t OutputReportLength(std::uint32_t deviceModel);
+std::size_t InputReportLength(std::uint32_t deviceModel);
+
+// 4096 when vendorId is the configured vendor and productId the receiver's, else 4097.
+std::uint32_t ClassifyHidDevice(std::uint16_t vendorId, std::uint16_t productId);
+
+class CHid {
+public:
+    CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher);
+    virtual ~CHid();
+    CHid(const CHid&) = delete;
+    CHid& operator=(const CHid&) = delete;
+
+    // --- report channel ---
+    int OpenHidByPath();
+    void SetReadTimeout(std::uint32_t milliseconds);
+    std::uint32_t ReadHid(std::uint8_t* destination);
+    int WriteHid(const std::uint8_t* payload, std::uint8_t length);
+
+    // True once a read or write has seen the open receiver unplugged (until the next open).
+    bool DeviceGone() const;
+
+    // --- discovery ---
+    int FindUpdateDevice();
+    bool OpenHidDevice(std::unique_ptr<IHidHandle>& handle);
+    bool RegisterArrivalNotification();
+
+    // Process-wide model state; one CHid exists per process.
+    std::atomic<std::uint32_t> DeviceModel{0};
+    std::atomic<std::uint32_t> DriveCopyMode{0};
+
+    // The input report buffer the workers read into (report id stripped).
+    std::array<std::uint8_t, 64> InputReport{};
+
+    IDeviceNotifyWindow* m_hNotifyWnd = nullptr;
+    std::atomic<std::uint32_t> m_bDeviceFound{0};
+    std::string m_DevicePath;  // guarded by m_PathMutex once workers run
+    std::atomic<std::uint32_t> m_ReadTimeout{0};
+    std::uint32_t m_bNotifyRegistered = 0;
+
+    // Implementation details are B's to add below (handles, mutexes, OutputReport...).
+};

@@ -1,0 +1,42 @@
+#pragma once
+// What the device, protocol and drive-copy code need from the user, without knowing the
+// window system. The main dialog implements it; tests implement it as a scripted user.
+//
+// Every operation may be called from any thread. The dialog carries each one out on the
+// GUI thread and blocks the caller until it is done (for the modal ones: until the user
+// has answered). Once the window is closing, the modal ones return at once as if the user
+// had cancelled (ShowPrompt 2, ChooseFile no file) so that no worker waits forever.
+#include <optional>
+#include <string>
+
+class IUserInterface {
+public:
+    virtual ~IUserInterface() = default;
+
+    // The tool's own prompt. form 1: OK and Cancel; any other value: OK alone.
+    // Returns 1 for OK, 2 for Cancel or closing, -1 when the prompt cannot be shown.
+    virtual int ShowPrompt(std::wstring text, int form) = 0;
+
+    // The standard message box with an OK button, owned by the main window.
+    virtual void ShowMessageBox(const std::wstring& text, const std::wstring& caption) = 0;
+
+    // An open-file chooser showing one file type, described by filterText (for example
+    // "File type(*.dat)") and matching pattern ("*.dat"), starting in initialFolder.
+    // Returns the chosen full path, or nothing when the user cancelled.
+    virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText,
+                                                   const std::wstring& pattern,
+                                                   const std::wstring& initialFolder) = 0;
+
+    // The Update button, control 123.
+    virtual void EnableUpdateButton(bool enable) = 0;
+
+    // The status line, control 116: true shows the status text, false empties the line
+    // (the status text itself is kept).
+    virtual void ShowStatusLine(bool show) = 0;
+
+    // Stores text as the status text and shows it in the status line at once.
+    virtual void SetStatusText(const std::wstring& text) = 0;
+
+    // The progress bar, control 119, range 0 to 100. Positions above 100 show as 100.
+    virtual void SetProgress(unsigned position) = 0;
+};
