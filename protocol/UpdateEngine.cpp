@@ -1,0 +1,222 @@
+#include "UpdateEngine.h"
+
+#include "Frames.h"
+#include "Hid.h"
+#include "Replies.h"
+#include "Texts.h"
+#include "UserInterface.h"
+#include "VersionText.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The chooser starts in the current folder; an unreadable one leaves that to the chooser.
+std::wstring CurrentFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::wstring() : folder.wstring();
+}
+
+std::uint32_t LittleEndian32(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// One prompt answer counts as a yes: OK. Cancel, a closing window and a prompt that could not
+// be shown all keep the receiver untouched.
+constexpr int PromptOk = 1;
+constexpr int PromptOkOnly = 0;
+constexpr int PromptOkCancel = 1;
+
+// Milliseconds each read of the channel waits while the payload streams.
+constexpr std::uint32_t StreamReadTimeout = 10;
+
+}  // namespace
+
+CUpdateEngine::CUpdateEngine(CHid& hid, IUserInterface& ui) : m_Hid(hid), m_Ui(ui) {}
+
+void CUpdateEngine::ResetUpdateContext()
+{
+    m_Context.Reset();
+}
+
+int CUpdateEngine::SelectImage(std::uint8_t transport)
+{
+    auto& c = m_Context;
+    const auto chosen =
+        m_Ui.ChooseFile(LoadText(TextFileType) + L"(*.dat)", L"*.dat", CurrentFolder());
+    if (!chosen)
+        return 0;
+    c.m_ImagePath = *chosen;
+
+    // A file that cannot be opened, or is too short for its header or record, gets the same
+    // message: no made-up record ever reaches the confirmation or the receiver.
+    std::uint32_t infoOffset = 0;
+    FirmwareInfo info;
+    const ImageFile file = OpenImageFile(c.m_ImagePath);
+    if (!file || !ReadImageRecord(file.get(), infoOffset, info)) {
+        m_Ui.ShowPrompt(LoadText(TextOpenFileError), PromptOkOnly);
+        return 0;
+    }
+    c.InfoOffset = infoOffset;
+    c.m_FirmwareInfo = info;
+    c.m_SentBytes = 0;
+
+    if (m_Ui.ShowPrompt(ConfirmationText(c.m_FirmwareInfo), PromptOkCancel) != PromptOk)
+        return 0;
+
+    c.UpdateState = StateImageChosen;
+    SendFirmwareInfo(m_Hid, transport, c.m_FirmwareInfo);
+    m_Hid.SetReadTimeout(StreamReadTimeout);
+    return 1;
+}
+
+std::uint32_t CUpdateEngine::CheckImage()
+{
+    const ImageFile file = OpenImageFile(m_Context.m_ImagePath);
+    return file ? CheckImageFile(file.get(), m_Context.InfoOffset) : 0;
+}
+
+void CUpdateEngine::DispatchReply(std::uint8_t transport, const std::uint8_t* frame)
+{
+    if (frame == nullptr || frame[0] != 0x00)
+        return;
+    switch (frame[ReplyCodeOffset]) {
+    case ImageRequest:
+        if (SelectImage(transport) == 0)
+            StopUpdate();
+        break;
+    case StatusReply:
+        AdvanceUpdate(transport, frame + StatusOffset);
+        break;
+    case CommandReply:
+        if (frame[StatusOffset] == CommandReplyUpdateDone) {
+            SendDataFrame(m_Hid, transport, SubcommandUpdateFinished, nullptr, 0);
+            m_Context.StopFlag = 1;
+            m_Ui.ShowPrompt(LoadText(TextUpdateSucceeded), PromptOkOnly);
+            m_Ui.SetProgress(0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CUpdateEngine::AdvanceUpdate(std::uint8_t transport, const std::uint8_t* status)
+{
+    switch (status[0]) {
+    case StatusReady:
+        switch (m_Context.UpdateState.load()) {
+        case StateImageChosen:
+            StartStream(transport);
+            break;
+        case StateStreaming:
+            StreamNextChunk(transport);
+            break;
+        case StateIdle:
+            FinishUpdate();
+            break;
+        default:
+            break;
+        }
+        break;
+    case StatusFailed:
+    case StatusAborted:
+        FailUpdate();
+        break;
+    case StatusVersion:
+        ShowVersion(LittleEndian32(status + (VersionWordOffset - StatusOffset)));
+        break;
+    default:
+        break;
+    }
+}
+
+void CUpdateEngine::StartStream(std::uint8_t transport)
+{
+    auto& c = m_Context;
+    // The check runs on the stream that then carries the payload, so the file checked is the
+    // file sent; one that cannot be opened fails the update instead of leaving it waiting.
+    ImageFile file = OpenImageFile(c.m_ImagePath);
+    c.ImageTotal = file ? CheckImageFile(file.get(), c.InfoOffset) : 0;
+    if (c.ImageTotal == 0) {
+        FailUpdate();
+        return;
+    }
+    if (fseeko(file.get(), static_cast<off_t>(c.InfoOffset) + FirmwareInfoSize, SEEK_SET) != 0) {
+        FailUpdate();
+        return;
+    }
+    c.m_ImageFile = std::move(file);  // closes the file of a stream that was restarted
+    c.UpdateState = StateStreaming;
+    SendNextChunk(transport);  // the bar moves from the second chunk on
+}
+
+void CUpdateEngine::StreamNextChunk(std::uint8_t transport)
+{
+    auto& c = m_Context;
+    // A ready status for a stream that has already ended (failed or stopped) has nothing to
+    // send; it is ignored rather than read from a closed file.
+    if (!c.m_ImageFile)
+        return;
+    if (!SendNextChunk(transport))
+        return;
+    const std::uint64_t position = c.ImageTotal == 0
+                                       ? 100
+                                       : std::uint64_t{c.m_SentBytes} * 100 / c.ImageTotal;
+    m_Ui.SetProgress(static_cast<unsigned>(position));
+    if (c.m_SentBytes >= c.ImageTotal) {
+        c.m_ImageFile.reset();
+        c.UpdateState = StateIdle;
+        m_Ui.EnableUpdateButton(false);
+    }
+}
+
+bool CUpdateEngine::SendNextChunk(std::uint8_t transport)
+{
+    auto& c = m_Context;
+    // Always 32 bytes asked for: the last chunk carries what follows the payload in the file.
+    const std::size_t n = std::fread(c.m_Chunk.data(), 1, c.m_Chunk.size(), c.m_ImageFile.get());
+    if (n == 0 && c.m_SentBytes < c.ImageTotal) {
+        // The file lost its tail since the check: never send a cut image as if it were whole.
+        FailUpdate();
+        return false;
+    }
+    SendData(m_Hid, transport, c.m_Chunk.data(), static_cast<int>(n));
+    c.m_SentBytes += static_cast<std::uint32_t>(n);
+    return true;
+}
+
+void CUpdateEngine::FinishUpdate()
+{
+    // The update-finished frame always uses the HID channel.
+    SendDataFrame(m_Hid, TransportCode, SubcommandUpdateFinished, nullptr, 0);
+    m_Context.StopFlag = 1;
+    m_Ui.ShowMessageBox(LoadText(TextUpdateSucceeded), LoadText(TextAppName));
+    m_Ui.SetProgress(0);
+}
+
+void CUpdateEngine::ShowVersion(std::uint32_t versionWord)
+{
+    m_Context.LoopSentinel = versionWord;
+    m_Ui.SetStatusText(StatusVersionText(versionWord));
+}
+
+void CUpdateEngine::StopUpdate()
+{
+    m_Context.m_ImageFile.reset();
+    m_Context.StopFlag = 1;
+}
+
+void CUpdateEngine::FailUpdate()
+{
+    StopUpdate();
+    m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptOkOnly);
+    if (m_Hid.m_bDeviceFound != 0)
+        m_Ui.EnableUpdateButton(true);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A user for tests of the code behind IUserInterface: records every call in order and answers
+// the modal ones from queues the test fills. Safe to call from several threads.
+#include "UserInterface.h"
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct UiCall {
+    enum Kind { Prompt, MessageBox, ChooseFile, EnableButton, StatusLine, StatusText, Progress };
+    Kind kind;
+    std::wstring text;     // prompt and message text, chooser filter text, status text
+    std::wstring detail;   // message caption; chooser pattern
+    std::wstring folder;   // chooser start folder
+    long value = 0;        // prompt form, button/status-line state, progress position
+};
+
+class ScriptedUser : public IUserInterface {
+public:
+    // Answers, taken in order. With none queued a prompt answers OK (1) and the chooser
+    // reports a cancel.
+    void QueuePromptAnswer(int answer);
+    void QueueChosenFile(std::wstring path);
+    void QueueChooserCancel();
+    // Runs on the calling thread at every prompt, before the answer is given.
+    void OnPrompt(std::function<void(const std::wstring& text, int form)> hook);
+
+    std::vector<UiCall> Calls() const;
+    std::vector<UiCall> CallsOf(UiCall::Kind kind) const;
+    std::vector<std::wstring> PromptTexts() const;
+    std::vector<unsigned> ProgressPositions() const;
+    std::wstring StatusText() const;
+    void Clear();
+
+    int ShowPrompt(std::wstring text, int form) override;
+    void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
+    std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                           const std::wstring& initialFolder) override;
+    void EnableUpdateButton(bool enable) override;
+    void ShowStatusLine(bool show) override;
+    void SetStatusText(const std::wstring& text) override;
+    void SetProgress(unsigned position) override;
+
+private:
+    void Record(UiCall call);
+
+    mutable std::mutex m_Mutex;
+    std::vector<UiCall> m_Calls;
+    std::deque<int> m_PromptAnswers;
+    std::deque<std::optional<std::wstring>> m_ChooserAnswers;
+    std::function<void(const std::wstring&, int)> m_PromptHook;
+    std::wstring m_StatusText;
+};
