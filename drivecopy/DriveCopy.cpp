@@ -1,0 +1,117 @@
+#include "DriveCopy.h"
+
+#include "DeviceDrive.h"
+#include "DriveImage.h"
+#include "StagingFile.h"
+#include "WidePath.h"
+
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+const wchar_t* const StagingFileName = L"1.dat";
+
+// One drive copy at a time in the process, whichever CDriveCopy object runs it.
+std::mutex& RunningDriveCopy()
+{
+    static std::mutex running;
+    return running;
+}
+
+std::wstring CurrentFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::wstring() : WideFromPath(folder).value_or(std::wstring());
+}
+
+const IVolumeList& MachineVolumes()
+{
+    static const MountedVolumeList volumes;
+    return volumes;
+}
+
+const IFileCopy& MachineFileCopy()
+{
+    static const FlushedFileCopy copier;
+    return copier;
+}
+
+} // namespace
+
+CDriveCopy::CDriveCopy(IUserInterface& user)
+    : CDriveCopy(user, MachineVolumes(), ProgramFolder(), MachineFileCopy())
+{
+}
+
+CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
+                       const IFileCopy& copier)
+    : m_User(user)
+    , m_Volumes(volumes)
+    , m_ProgramFolder(std::move(programFolder))
+    , m_Copier(copier)
+{
+}
+
+void CDriveCopy::RunDriveCopy()
+{
+    std::unique_lock running(RunningDriveCopy(), std::try_to_lock);
+    if (!running.owns_lock()) {
+        ShowResult(TextUpdateAlreadyRunning);
+        return;
+    }
+
+    const auto chosen = m_User.ChooseFile(LoadText(TextFileType) + L"(*.dat)", L"*.dat", CurrentFolder());
+    if (!chosen)
+        return;
+
+    const auto imagePath = PathFromWide(*chosen);
+    const auto image = imagePath ? ReadDriveImage(*imagePath) : std::nullopt;
+    if (!image) {
+        m_User.ShowPrompt(LoadText(TextOpenFileError), 0);
+        return;
+    }
+
+    ShowResult(StageAndCopy(*image));
+}
+
+TextId CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const
+{
+    CStagingFile staging(m_ProgramFolder / StagingFileName);
+    switch (staging.Write(image)) {
+    case StagingResult::Busy:
+        return TextUpdateAlreadyRunning;
+    case StagingResult::Failed:
+        return TextStagingFileError;
+    case StagingResult::Written:
+        break;
+    }
+
+    const std::wstring drive = FindDeviceDrive();
+    if (drive.empty())
+        return TextNoUpdateDrive;
+
+    // The copy lands in the drive's root folder under the staging file's own name.
+    const auto root = PathFromWide(drive);
+    if (!root)
+        return TextDriveCopyFailed;
+    const std::filesystem::path destination = *root / StagingFileName;
+    if (m_Copier.CopyFlushed(staging.Path(), destination) && SameFileContents(staging.Path(), destination))
+        return TextUpdateSucceeded;
+
+    // A cut-short or altered image must not stay on the device as if it were the update.
+    std::error_code ignored;
+    std::filesystem::remove(destination, ignored);
+    return TextDriveCopyFailed;
+}
+
+std::wstring CDriveCopy::FindDeviceDrive() const
+{
+    return ::FindDeviceDrive(m_Volumes);
+}
+
+void CDriveCopy::ShowResult(TextId text) const
+{
+    m_User.ShowMessageBox(LoadText(text), LoadText(TextAppName));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The update of the models that show up as a 104 KiB drive: the user picks a ".dat" file,
+// its drive-copy image is staged as "1.dat" in the program's folder and copied onto the
+// root of the device's drive.
+#include "FileCopy.h"
+#include "VolumeList.h"
+
+#include "Texts.h"
+#include "UserInterface.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CDriveCopy {
+public:
+    // The machine's mounted drives, the program's own folder and the flushed copy.
+    explicit CDriveCopy(IUserInterface& user);
+
+    CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
+               const IFileCopy& copier);
+
+    // One whole drive copy, from the file choice to the result message. Meant for a worker
+    // thread: it blocks while the user answers. Only one run at a time in the process; a
+    // second one meanwhile is refused with a message and touches nothing.
+    void RunDriveCopy();
+
+    // The device's drive, or an empty string when none is attached.
+    std::wstring FindDeviceDrive() const;
+
+private:
+    // Stages the image and copies it onto the device's drive; the text that tells the outcome.
+    TextId StageAndCopy(const std::vector<std::uint8_t>& image) const;
+    void ShowResult(TextId text) const;
+
+    IUserInterface& m_User;
+    const IVolumeList& m_Volumes;
+    std::filesystem::path m_ProgramFolder;
+    const IFileCopy& m_Copier;
+};

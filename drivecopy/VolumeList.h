@@ -1,0 +1,43 @@
+#pragma once
+// The drives that may be the device, in the order they are searched, and their sizes.
+//
+// On Windows the drives are the letters A to Z in that order, each named with "%c:"
+// (for example E:), and a drive's total size is total clusters x bytes per sector x
+// sectors per cluster from GetDiskFreeSpaceW (0 when the call fails, as for an empty card
+// reader). Here they are the mounted filesystems in mount-point path order, named by their
+// mount point, with the total size from statvfs.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class IVolumeList {
+public:
+    virtual ~IVolumeList() = default;
+
+    // Drive names in search order, each once.
+    virtual std::vector<std::wstring> DriveNames() const = 0;
+
+    // Total size of the named drive in bytes; 0 when it cannot be asked.
+    virtual std::uint64_t TotalSize(const std::wstring& drive) const = 0;
+};
+
+// blocks x blockSize, or the largest value when the product does not fit: a size that
+// large is never the device's.
+std::uint64_t TotalBytes(std::uint64_t blocks, std::uint64_t blockSize);
+
+// The mounted filesystems listed in a mount table (by default this process's own).
+class MountedVolumeList : public IVolumeList {
+public:
+    explicit MountedVolumeList(std::filesystem::path mountTable = "/proc/self/mounts");
+
+    // Mount points sorted by path, duplicates (stacked or repeated mounts) dropped. A mount
+    // point that cannot be written as a wide string is left out: it cannot be named.
+    std::vector<std::wstring> DriveNames() const override;
+
+    // f_blocks x f_frsize of the filesystem mounted there.
+    std::uint64_t TotalSize(const std::wstring& drive) const override;
+
+private:
+    std::filesystem::path m_MountTable;
+};

@@ -1,0 +1,150 @@
+// The drive copy onto a real 104 KiB drive: a tmpfs mounted with size=104k reports exactly
+// 106496 bytes. The whole executable runs in a private mount namespace of its own, so its
+// mounts never reach the machine and vanish with the process. Without the rights for that
+// (not root) every test here skips and says why.
+#include "DeviceDrive.h"
+#include "DriveCopy.h"
+#include "RecordingUser.h"
+#include "TestFiles.h"
+
+#include "Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// errno of a failed attempt to enter a private mount namespace; 0 once inside one.
+int g_NamespaceError = 0;
+
+// Must run while the process has one thread only.
+int EnterPrivateMountNamespace()
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return errno;
+    // Without this, mounts could still propagate to the machine's namespace.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return errno;
+    return 0;
+}
+
+class RealDriveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (g_NamespaceError != 0)
+            GTEST_SKIP() << "no private mount namespace for a test drive: " << std::strerror(g_NamespaceError);
+        fs::create_directories(m_ProgramFolder);
+        fs::create_directories(m_MountPoint);
+        if (mount("tmpfs", m_MountPoint.c_str(), "tmpfs", 0, "size=104k") != 0)
+            GTEST_SKIP() << "cannot mount a 104 KiB tmpfs: " << std::strerror(errno);
+        m_Mounted = true;
+    }
+
+    void TearDown() override
+    {
+        if (m_Mounted)
+            umount2(m_MountPoint.c_str(), MNT_DETACH);
+    }
+
+    // A user who picks an image file of totalLength bytes stating the given BodyLength.
+    RecordingUser UserChoosingImage(std::uint8_t high, std::uint8_t low, std::size_t totalLength)
+    {
+        m_Image = MakeImageBytes(high, low, totalLength);
+        WriteFileBytes(m_ImageFile, m_Image);
+        return RecordingUser(Wide(m_ImageFile));
+    }
+
+    // The drive copy on the machine's real mounts.
+    void Run(IUserInterface& user) { CDriveCopy(user, m_Volumes, m_ProgramFolder, m_Copier).RunDriveCopy(); }
+
+    std::vector<std::uint8_t> ImageStart(std::size_t n) const
+    {
+        return {m_Image.begin(), m_Image.begin() + static_cast<std::ptrdiff_t>(n)};
+    }
+
+    TempFolder m_Root;
+    // Blanks and quotes: the mount table writes the blank as \040.
+    fs::path m_MountPoint = m_Root.Path() / "device \"drive\"";
+    fs::path m_ProgramFolder = m_Root.Path() / "program";
+    fs::path m_ImageFile = m_Root.Path() / "firmware.dat";
+    std::vector<std::uint8_t> m_Image;
+    bool m_Mounted = false;
+    const MountedVolumeList m_Volumes;
+    const FlushedFileCopy m_Copier;
+};
+
+TEST_F(RealDriveTest, IsFoundAmongTheMachinesMountsAndReceivesTheImage)
+{
+    const auto names = m_Volumes.DriveNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), L"/"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), Wide(m_MountPoint)), names.end());
+    EXPECT_EQ(m_Volumes.TotalSize(Wide(m_MountPoint)), DeviceDriveSize);
+    EXPECT_EQ(FindDeviceDrive(m_Volumes), Wide(m_MountPoint));
+
+    RecordingUser user = UserChoosingImage(0xFF, 0xFF, 66047 + 28 + 4096);
+    Run(user);
+
+    EXPECT_EQ(user.Messages(), (std::vector<ShownMessage>{{LoadText(TextUpdateSucceeded), LoadText(TextAppName)}}));
+    EXPECT_TRUE(user.Prompts().empty());
+    EXPECT_EQ(ReadFileBytes(m_ProgramFolder / "1.dat"), ImageStart(66047));
+    EXPECT_EQ(ReadFileBytes(m_MountPoint / "1.dat"), ImageStart(66047));
+}
+
+struct DriveFault {
+    const char* name;
+    void (*apply)(const fs::path& mountPoint);
+};
+
+void RemountReadOnly(const fs::path& mountPoint)
+{
+    ASSERT_EQ(mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=104k"), 0)
+        << std::strerror(errno);
+}
+
+void FillUp(const fs::path& mountPoint)
+{
+    std::ofstream filler(mountPoint / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i)
+        filler.flush();
+    ASSERT_TRUE(filler.fail()) << "the 104 KiB drive did not fill up";
+}
+
+class FailingRealDrive : public RealDriveTest, public testing::WithParamInterface<DriveFault> {};
+
+TEST_P(FailingRealDrive, ShowsTheFailureAndLeavesNoImageOnTheDrive)
+{
+    GetParam().apply(m_MountPoint);
+    if (HasFatalFailure())
+        return;
+
+    RecordingUser user = UserChoosingImage(0x01, 0x80, 2000);
+    Run(user);
+
+    EXPECT_EQ(user.Messages(), (std::vector<ShownMessage>{{LoadText(TextDriveCopyFailed), LoadText(TextAppName)}}));
+    EXPECT_FALSE(fs::exists(m_MountPoint / "1.dat"));
+    EXPECT_EQ(ReadFileBytes(m_ProgramFolder / "1.dat"), ImageStart(896));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailingRealDrive,
+                         testing::Values(DriveFault{"ReadOnly", RemountReadOnly}, DriveFault{"Full", FillUp}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_NamespaceError = EnterPrivateMountNamespace();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
