@@ -53,6 +53,9 @@ public:
     bool OpenHidDevice(std::unique_ptr<IHidHandle>& handle);
     bool RegisterArrivalNotification();
 
+    // A copy of m_DevicePath, safe while another thread scans.
+    std::string DevicePath() const;
+
     // Process-wide model state; one CHid exists per process.
     std::atomic<std::uint32_t> DeviceModel{0};
     std::atomic<std::uint32_t> DriveCopyMode{0};
@@ -60,11 +63,40 @@ public:
     // The input report buffer the workers read into (report id stripped).
     std::array<std::uint8_t, 64> InputReport{};
 
+    // The output report as last filled by WriteHid (guarded by m_WriteMutex).
+    std::array<std::uint8_t, 128> OutputReport{};
+
     IDeviceNotifyWindow* m_hNotifyWnd = nullptr;
     std::atomic<std::uint32_t> m_bDeviceFound{0};
-    std::string m_DevicePath;  // guarded by m_PathMutex once workers run
+    std::string m_DevicePath;  // guarded by m_PathMutex; read it through DevicePath()
     std::atomic<std::uint32_t> m_ReadTimeout{0};
-    std::uint32_t m_bNotifyRegistered = 0;
+    std::uint32_t m_bNotifyRegistered = 0;  // guarded by m_ScanMutex
+    IDeviceWatcher* m_hDevNotify = nullptr;  // the started watcher; null until registered
 
-    // Implementation details are B's to add below (handles, mutexes, OutputReport...).
+private:
+    using HandlePtr = std::shared_ptr<IHidHandle>;
+
+    // The current pair, taken under m_HandleMutex. A caller keeps its copy for the whole
+    // read or write, so a pair replaced meanwhile is only closed once that call is over.
+    HandlePtr CurrentWriteHandle(std::uint64_t& generation) const;
+    HandlePtr CurrentReadHandle(std::uint64_t& generation) const;
+    void NoteGone(std::uint64_t generation);
+
+    IHidBus& m_Bus;
+    IUsbDeviceList& m_UsbDevices;
+    IDeviceWatcher& m_Watcher;
+
+    // Two handles as on the original platform: hidapi is not safe for a read and a write on
+    // one handle at the same time, so the reader and the writer never share a handle.
+    mutable std::mutex m_HandleMutex;
+    HandlePtr m_hWriteHandle;  // guarded by m_HandleMutex
+    HandlePtr m_hReadHandle;   // guarded by m_HandleMutex
+    std::uint64_t m_HandleGeneration = 0;  // guarded by m_HandleMutex; counts opens
+
+    std::mutex m_WriteMutex;  // one writer: fill OutputReport and write it as one step
+    std::mutex m_ReadMutex;   // one reader: read a report and copy it into the destination
+    mutable std::mutex m_PathMutex;
+    std::mutex m_ScanMutex;   // one scan at a time (GUI thread and the update worker)
+
+    std::atomic<bool> m_bGone{false};
 };

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+enum class HidWriteResult {
+    Written,  // the whole report was written
+    Gone,     // the device has been unplugged (EIO, ENODEV)
+    Error,    // any other failure
+};
+
 enum class HidReadResult {
     Report,   // one input report arrived
     Timeout,  // nothing arrived within the wait
@@ -21,8 +27,8 @@ class IHidHandle {
 public:
     virtual ~IHidHandle() = default;
 
-    // Writes one output report; report[0] is the report id. True when it was written.
-    virtual bool Write(const std::uint8_t* report, std::size_t length) = 0;
+    // Writes one output report; report[0] is the report id.
+    virtual HidWriteResult Write(const std::uint8_t* report, std::size_t length) = 0;
 
     // Reads one input report (report id in byte 0) into buffer, waiting at most timeoutMs.
     // On Report, length holds the number of bytes read; the buffer is untouched otherwise.

@@ -1,0 +1,90 @@
+// CHid's discovery: is a drive-copy model present, is the receiver present, which model.
+#include "Hid.h"
+#include "UsbIds.h"
+
+#include <algorithm>
+
+std::uint32_t ClassifyHidDevice(std::uint16_t vendorId, std::uint16_t productId)
+{
+    return vendorId == UsbVendorId && productId == ReceiverProductId ? ModelReceiver : ModelOther;
+}
+
+namespace {
+bool IsDriveCopyModel(const UsbDeviceIds& ids)
+{
+    return ids.vendorId == UsbVendorId &&
+           std::find(DriveCopyProductIds.begin(), DriveCopyProductIds.end(), ids.productId) !=
+               DriveCopyProductIds.end();
+}
+}  // namespace
+
+int CHid::FindUpdateDevice()
+{
+    // Scans come from the GUI thread and from the update worker's end; one at a time keeps
+    // the registration to exactly one.
+    std::lock_guard scan(m_ScanMutex);
+
+    const std::vector<UsbDeviceIds> devices = m_UsbDevices.PresentDevices();
+    DriveCopyMode = std::any_of(devices.begin(), devices.end(), IsDriveCopyModel) ? 1 : 0;
+    if (DriveCopyMode != 0) {
+        DeviceModel = ModelReceiver;
+        return 1;
+    }
+
+    std::unique_ptr<IHidHandle> handle;
+    const bool found = OpenHidDevice(handle);
+
+    if (m_bNotifyRegistered == 0) {
+        RegisterArrivalNotification();
+        m_bNotifyRegistered = 1;  // a failed registration is not retried
+    }
+
+    // Discovery only looks: the handle that identified the receiver is closed here.
+    handle.reset();
+    m_bDeviceFound = found ? 1 : 0;
+    return found ? 1 : 0;
+}
+
+bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
+{
+    handle.reset();
+    // DeviceModel selects the report length of writes that may be running meanwhile, so it
+    // is assigned once, after the walk.
+    std::uint32_t lastModel = 0;
+    for (const std::string& path : m_Bus.EnumerateInterfaces()) {
+        std::unique_ptr<IHidHandle> candidate = m_Bus.Open(path);
+        if (!candidate) continue;
+
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        // An interface whose ids cannot be read was examined but is never the receiver.
+        lastModel = candidate->GetAttributes(vendorId, productId)
+                        ? ClassifyHidDevice(vendorId, productId)
+                        : ModelOther;
+        if (lastModel == ModelReceiver) {
+            {
+                std::lock_guard lock(m_PathMutex);
+                m_DevicePath = path;
+            }
+            handle = std::move(candidate);
+            DeviceModel = ModelReceiver;
+            return true;
+        }
+    }
+    if (lastModel != 0) DeviceModel = lastModel;
+    return false;
+}
+
+bool CHid::RegisterArrivalNotification()
+{
+    if (!m_Watcher.Start()) return false;
+    m_hDevNotify = &m_Watcher;
+    if (m_hNotifyWnd != nullptr) m_hNotifyWnd->ListenForDeviceChanges(m_Watcher);
+    return true;
+}
+
+std::string CHid::DevicePath() const
+{
+    std::lock_guard lock(m_PathMutex);
+    return m_DevicePath;
+}

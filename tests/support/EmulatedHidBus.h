@@ -1,0 +1,50 @@
+#pragma once
+// The emulated HID bus: the interfaces a test attaches, each either backed by an
+// EmulatedReceiver or a plain device (writes are taken, reads time out). Knobs make an
+// interface fail to open or fail to give its ids; OpenHandleCount tells whether anything
+// is still open. Thread-safe.
+#include "EmulatedReceiver.h"
+#include "HidBus.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct EmulatedInterface {
+    std::string path;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::shared_ptr<EmulatedReceiver> receiver;  // null: a plain device
+    bool openFails = false;
+    bool attributesFail = false;
+};
+
+class EmulatedHidBus : public IHidBus {
+public:
+    void AddInterface(EmulatedInterface interface);
+    // Attaches a receiver interface with the given ids; returns the receiver behind it.
+    std::shared_ptr<EmulatedReceiver> AddReceiver(const std::string& path, std::uint16_t vendorId,
+                                                  std::uint16_t productId);
+    void AddPlainDevice(const std::string& path, std::uint16_t vendorId, std::uint16_t productId);
+    void RemoveInterface(const std::string& path);
+    void SetOpenFails(const std::string& path, bool fails);
+    void SetAttributesFail(const std::string& path, bool fail);
+
+    // Handles opened and not yet closed, over all interfaces.
+    std::size_t OpenHandleCount() const { return *m_OpenHandles; }
+    // Opens tried on a path (successful or not).
+    std::size_t OpenAttempts(const std::string& path) const;
+
+    // Interfaces of unplugged receivers are not listed, as a removed node is not.
+    std::vector<std::string> EnumerateInterfaces() override;
+    std::unique_ptr<IHidHandle> Open(const std::string& path) override;
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<EmulatedInterface> m_Interfaces;
+    std::vector<std::pair<std::string, std::size_t>> m_OpenAttempts;
+    // Shared with the handles, which may outlive the bus.
+    std::shared_ptr<std::atomic<std::size_t>> m_OpenHandles = std::make_shared<std::atomic<std::size_t>>(0);
+};

@@ -1,0 +1,451 @@
+#include "EmulatedReceiver.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr std::size_t InputReportSize = 64;
+constexpr std::size_t QueueLimit = 64;  // hidraw keeps at most 64 reports per open file
+constexpr std::uint8_t HostReportId = 0x81;
+constexpr std::uint8_t FrameData = 0x16;
+constexpr std::uint8_t CommandUpdateRequest = 0x1A;
+constexpr std::uint8_t CommandPoll = 0x1D;
+constexpr std::uint8_t SubImageData = 0;
+constexpr std::uint8_t SubFirmwareInfo = 1;
+constexpr std::uint8_t SubUpdateFinished = 2;
+constexpr std::uint8_t SubVersionQuery = 4;
+constexpr std::size_t FirmwareInfoSize = 28;
+constexpr std::size_t FrameHeaderSize = 4;
+
+std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+}  // namespace
+
+// ---- reports ----
+
+Bytes EmulatedReceiver::FrameReport(const Bytes& frame)
+{
+    Bytes report(InputReportSize, 0);
+    report[0] = ReceiverReportId;
+    const std::size_t length = std::min(frame.size(), InputReportSize - 2);
+    report[1] = static_cast<std::uint8_t>(length);
+    std::copy_n(frame.begin(), length, report.begin() + 2);
+    return report;
+}
+
+Bytes EmulatedReceiver::StatusReport(std::uint8_t status, std::uint32_t versionWord)
+{
+    return FrameReport({0x00, ReplyStatus, 0x07, 0x00, status, 0x00, 0x00,
+                        static_cast<std::uint8_t>(versionWord), static_cast<std::uint8_t>(versionWord >> 8),
+                        static_cast<std::uint8_t>(versionWord >> 16),
+                        static_cast<std::uint8_t>(versionWord >> 24)});
+}
+
+Bytes EmulatedReceiver::ImageRequestReport()
+{
+    return FrameReport({0x00, ReplyImageRequest, 0x01, 0x00, 0x00});
+}
+
+Bytes EmulatedReceiver::CommandReplyReport(std::uint8_t command)
+{
+    return FrameReport({0x00, ReplyCommand, 0x01, 0x00, command});
+}
+
+// ---- the handle ----
+
+class EmulatedReceiver::Handle : public IHidHandle {
+public:
+    Handle(std::shared_ptr<EmulatedReceiver> receiver, std::shared_ptr<Connection> connection)
+        : m_Receiver(std::move(receiver)), m_Connection(std::move(connection))
+    {
+    }
+    ~Handle() override { m_Receiver->Disconnect(m_Connection); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HidWriteResult Write(const std::uint8_t* report, std::size_t length) override
+    {
+        return m_Receiver->Take(m_Connection, report, length);
+    }
+    HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
+                       int timeoutMs) override
+    {
+        return m_Receiver->Deliver(m_Connection, buffer, capacity, length, timeoutMs);
+    }
+    bool GetAttributes(std::uint16_t&, std::uint16_t&) override { return false; }
+
+private:
+    std::shared_ptr<EmulatedReceiver> m_Receiver;
+    std::shared_ptr<Connection> m_Connection;
+};
+
+std::unique_ptr<IHidHandle> EmulatedReceiver::Connect()
+{
+    std::lock_guard lock(m_Mutex);
+    if (!m_Plugged) return nullptr;
+    auto connection = std::make_shared<Connection>();
+    m_Connections.push_back(connection);
+    return std::make_unique<Handle>(shared_from_this(), connection);
+}
+
+void EmulatedReceiver::Disconnect(const std::shared_ptr<Connection>& connection)
+{
+    std::lock_guard lock(m_Mutex);
+    std::erase_if(m_Connections, [&](const std::weak_ptr<Connection>& c) {
+        auto live = c.lock();
+        return !live || live == connection;
+    });
+}
+
+HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connection,
+                                      const std::uint8_t* report, std::size_t length)
+{
+    std::lock_guard lock(m_Mutex);
+    if (connection->gone) return HidWriteResult::Gone;
+    m_Reports.emplace_back(report, report + length);
+    m_Changed.notify_all();
+
+    // A report: 0x81, the piece length N, N frame bytes.
+    if (length < 2 || report[0] != HostReportId || report[1] == 0 ||
+        static_cast<std::size_t>(report[1]) > length - 2) {
+        ++m_Malformed;
+        return HidWriteResult::Written;
+    }
+    const std::size_t pieceLength = report[1];
+    m_PartialFrame.insert(m_PartialFrame.end(), report + 2, report + 2 + pieceLength);
+    if (m_PartialNeeded == 0 && m_PartialFrame.size() >= FrameHeaderSize)
+        m_PartialNeeded = FrameHeaderSize + (m_PartialFrame[2] | m_PartialFrame[3] << 8);
+    if (m_PartialNeeded == 0 || m_PartialFrame.size() < m_PartialNeeded) return HidWriteResult::Written;
+
+    // A piece longer than the frame it ends: the extra bytes are not part of any frame.
+    if (m_PartialFrame.size() > m_PartialNeeded) {
+        ++m_Malformed;
+        m_PartialFrame.resize(m_PartialNeeded);
+    }
+    Bytes frame;
+    frame.swap(m_PartialFrame);
+    m_PartialNeeded = 0;
+    m_Frames.push_back(frame);
+    HandleFrame(frame);
+    return HidWriteResult::Written;
+}
+
+HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& connection,
+                                        std::uint8_t* buffer, std::size_t capacity,
+                                        std::size_t& length, int timeoutMs)
+{
+    std::unique_lock lock(m_Mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        if (connection->gone) return HidReadResult::Gone;
+        const auto now = std::chrono::steady_clock::now();
+        if (!connection->queue.empty() && connection->queue.front().readyAt <= now) {
+            const Bytes report = std::move(connection->queue.front().report);
+            connection->queue.pop_front();
+            length = std::min(report.size(), capacity);
+            std::copy_n(report.begin(), length, buffer);
+            m_Changed.notify_all();
+            return HidReadResult::Report;
+        }
+        if (now >= deadline) return HidReadResult::Timeout;
+        auto wakeAt = deadline;
+        if (!connection->queue.empty()) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
+        m_Changed.wait_until(lock, wakeAt);
+    }
+}
+
+// ---- the conversation ----
+
+void EmulatedReceiver::HandleFrame(const Bytes& frame)
+{
+    if (frame[0] != 0x00) {
+        ++m_Malformed;
+        return;
+    }
+    switch (frame[1]) {
+    case CommandUpdateRequest:
+        ++m_UpdateRequests;
+        Reply(ImageRequestReport());
+        break;
+    case CommandPoll:
+        ++m_Polls;
+        if (!m_HeldBack.empty()) {
+            Bytes held = std::move(m_HeldBack.front());
+            m_HeldBack.pop_front();
+            Reply(held);
+        }
+        break;
+    case FrameData:
+        HandleDataFrame(frame);
+        break;
+    default:
+        ++m_Malformed;
+        break;
+    }
+}
+
+void EmulatedReceiver::HandleDataFrame(const Bytes& frame)
+{
+    if (frame.size() < 5) {
+        ++m_Malformed;
+        return;
+    }
+    const std::uint8_t subcommand = frame[4];
+    // With data: 0x00 0x16 len len sub L L data...; without: 0x00 0x16 0x01 0x00 sub.
+    Bytes data;
+    if (frame.size() > 5) {
+        const std::size_t declared = frame.size() >= 7 ? static_cast<std::size_t>(frame[5] | frame[6] << 8) : 0;
+        if (frame.size() < 7 || declared != frame.size() - 7) {
+            ++m_Malformed;
+            return;
+        }
+        data.assign(frame.begin() + 7, frame.end());
+    }
+
+    switch (subcommand) {
+    case SubImageData:
+        if (!m_Streaming) {
+            // Image data before any firmware information: the receiver refuses it.
+            ++m_Malformed;
+            Reply(StatusReport(StatusFailure18));
+            return;
+        }
+        m_Payload.insert(m_Payload.end(), data.begin(), data.end());
+        ++m_Chunks;
+        AnswerReadyOrFault(ImageComplete());
+        break;
+    case SubFirmwareInfo:
+        if (data.size() != FirmwareInfoSize) {
+            ++m_Malformed;
+            return;
+        }
+        // A new record starts the image anew (the host may restart the selection).
+        m_FirmwareInfo = data;
+        m_Payload.clear();
+        m_Chunks = 0;
+        m_Streaming = true;
+        m_UpdateDone = false;
+        m_Command50Sent = false;
+        AnswerReadyOrFault(false);
+        break;
+    case SubUpdateFinished:
+        ++m_UpdateFinished;
+        if (m_FirmwareInfo) m_UpdateDone = true;
+        m_Streaming = false;
+        break;
+    case SubVersionQuery:
+        ++m_VersionQueries;
+        Reply(StatusReport(StatusVersionCode, m_VersionWord));
+        break;
+    default:
+        ++m_Malformed;
+        break;
+    }
+}
+
+bool EmulatedReceiver::ImageComplete() const
+{
+    // ImageLength is the record's third word, sent most significant byte first.
+    return m_FirmwareInfo && m_Payload.size() >= BigEndian32(*m_FirmwareInfo, 8);
+}
+
+void EmulatedReceiver::AnswerReadyOrFault(bool imageComplete)
+{
+    if (m_FailChunk && *m_FailChunk == m_Chunks) {
+        m_FailChunk.reset();
+        Reply(StatusReport(m_FailStatus));
+        return;
+    }
+    if (imageComplete && m_Command50WhenComplete && !m_Command50Sent) {
+        m_Command50Sent = true;
+        Reply(CommandReplyReport(CommandUpdateDone));
+        return;
+    }
+    const Bytes ready = StatusReport(StatusReadyCode);
+    if (m_DropReadies > 0) {
+        --m_DropReadies;
+        m_HeldBack.push_back(ready);
+        return;
+    }
+    Reply(ready);
+    if (m_RepeatReadies > 0) {
+        --m_RepeatReadies;
+        Reply(ready);
+    }
+}
+
+void EmulatedReceiver::Reply(const Bytes& report)
+{
+    if (m_Silent) return;
+    ++m_RepliesSent;
+    Broadcast(report, std::chrono::steady_clock::now() + m_ReplyDelay);
+}
+
+void EmulatedReceiver::Broadcast(const Bytes& report, std::chrono::steady_clock::time_point readyAt)
+{
+    for (const auto& weak : m_Connections) {
+        if (auto connection = weak.lock(); connection && !connection->gone &&
+                                           connection->queue.size() < QueueLimit)
+            connection->queue.push_back({readyAt, report});
+    }
+    m_Changed.notify_all();
+}
+
+// ---- knobs ----
+
+void EmulatedReceiver::SetVersionWord(std::uint32_t versionWord)
+{
+    std::lock_guard lock(m_Mutex);
+    m_VersionWord = versionWord;
+}
+
+void EmulatedReceiver::FailAtChunk(std::size_t k, std::uint8_t status)
+{
+    std::lock_guard lock(m_Mutex);
+    m_FailChunk = k;
+    m_FailStatus = status;
+}
+
+void EmulatedReceiver::ReplyCommand50WhenComplete(bool on)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Command50WhenComplete = on;
+}
+
+void EmulatedReceiver::SetSilent(bool silent)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Silent = silent;
+}
+
+void EmulatedReceiver::DropReadies(std::size_t count)
+{
+    std::lock_guard lock(m_Mutex);
+    m_DropReadies = count;
+}
+
+void EmulatedReceiver::RepeatReadies(std::size_t count)
+{
+    std::lock_guard lock(m_Mutex);
+    m_RepeatReadies = count;
+}
+
+void EmulatedReceiver::SetReplyDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_Mutex);
+    m_ReplyDelay = delay;
+}
+
+void EmulatedReceiver::InjectReport(const Bytes& report)
+{
+    std::lock_guard lock(m_Mutex);
+    Bytes bounded(report.begin(), report.begin() + std::min(report.size(), InputReportSize));
+    Broadcast(bounded, std::chrono::steady_clock::now());
+}
+
+void EmulatedReceiver::Unplug()
+{
+    std::lock_guard lock(m_Mutex);
+    m_Plugged = false;
+    for (const auto& weak : m_Connections) {
+        if (auto connection = weak.lock()) {
+            connection->gone = true;
+            connection->queue.clear();
+        }
+    }
+    m_PartialFrame.clear();
+    m_PartialNeeded = 0;
+    m_Streaming = false;
+    m_HeldBack.clear();
+    m_Changed.notify_all();
+}
+
+void EmulatedReceiver::Plug()
+{
+    std::lock_guard lock(m_Mutex);
+    m_Plugged = true;
+    m_Changed.notify_all();
+}
+
+bool EmulatedReceiver::Plugged() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Plugged;
+}
+
+// ---- records ----
+
+std::vector<Bytes> EmulatedReceiver::ReceivedReports() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Reports;
+}
+
+std::vector<Bytes> EmulatedReceiver::ReceivedFrames() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Frames;
+}
+
+std::optional<Bytes> EmulatedReceiver::FirmwareInfo() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_FirmwareInfo;
+}
+
+Bytes EmulatedReceiver::Payload() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Payload;
+}
+
+std::size_t EmulatedReceiver::ChunkCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Chunks;
+}
+
+std::size_t EmulatedReceiver::PollCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Polls;
+}
+
+std::size_t EmulatedReceiver::UpdateRequestCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_UpdateRequests;
+}
+
+std::size_t EmulatedReceiver::VersionQueryCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_VersionQueries;
+}
+
+std::size_t EmulatedReceiver::UpdateFinishedCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_UpdateFinished;
+}
+
+std::size_t EmulatedReceiver::MalformedCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Malformed;
+}
+
+std::size_t EmulatedReceiver::RepliesSent() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_RepliesSent;
+}
+
+bool EmulatedReceiver::UpdateDone() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_UpdateDone;
+}

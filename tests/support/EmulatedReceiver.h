@@ -1,0 +1,171 @@
+#pragma once
+// The emulated receiver: a stateful peer behind the HID seam, standing in for the real
+// receiver in tests. It takes output reports byte for byte (0x81, piece length, frame
+// bytes; a data frame split over several reports is put together again by the length in
+// its header), keeps the device's state and answers with 64-byte input reports:
+//
+//   byte 0  ReceiverReportId
+//   byte 1  frame length
+//   byte 2  the reply frame: 0x00, reply code, two length bytes (LSB first), status or
+//           command, two bytes, version word LSB first
+//
+// Conversation: UpdateRequest (0x1A) -> ImageRequest (25); firmware information (data frame,
+// subcommand 1, 28 bytes) -> record kept as received, StatusReady (22 / 0x14); each image
+// chunk (subcommand 0) -> data kept, StatusReady; update finished (subcommand 2) -> update
+// done, no reply; version query (subcommand 4) -> StatusVersion (22 / 0x04) with the version
+// word; poll (0x1D) -> a held-back reply if there is one, else nothing.
+//
+// Like a hidraw node, every open handle gets its own copy of each input report (up to 64
+// waiting per handle; newer ones are dropped when full). All members are thread-safe.
+// Create it with std::make_shared (its handles share ownership of it).
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "HidBus.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t ReceiverReportId = 0x01;
+constexpr std::uint32_t DefaultReceiverVersion = 0x0001007B;  // shows V1.23
+
+// Reply codes and statuses the receiver sends.
+constexpr std::uint8_t ReplyImageRequest = 25;
+constexpr std::uint8_t ReplyStatus = 22;
+constexpr std::uint8_t ReplyCommand = 20;
+constexpr std::uint8_t StatusReadyCode = 0x14;
+constexpr std::uint8_t StatusVersionCode = 0x04;
+constexpr std::uint8_t StatusFailure15 = 0x15;
+constexpr std::uint8_t StatusFailure18 = 0x18;
+constexpr std::uint8_t CommandUpdateDone = 50;
+
+class EmulatedReceiver : public std::enable_shared_from_this<EmulatedReceiver> {
+public:
+    // --- ready-made input reports (for InjectReport or comparisons) ---
+    static Bytes StatusReport(std::uint8_t status, std::uint32_t versionWord = 0);
+    static Bytes ImageRequestReport();
+    static Bytes CommandReplyReport(std::uint8_t command);
+    // Wraps any frame as an input report: id, frame length, frame, zeros up to 64 bytes.
+    static Bytes FrameReport(const Bytes& frame);
+
+    // --- fault knobs ---
+    void SetVersionWord(std::uint32_t versionWord);
+    // Answers image chunk k (1 = the first chunk; 0 = the firmware information) with the
+    // failure status instead of StatusReady.
+    void FailAtChunk(std::size_t k, std::uint8_t status);
+    // Once the whole image (ImageLength bytes) is in, answer CommandReply 50 instead of the
+    // ready status that would have asked for the update-finished frame.
+    void ReplyCommand50WhenComplete(bool on);
+    // Silent: nothing is answered at all (frames are still taken and recorded).
+    void SetSilent(bool silent);
+    // The next `count` ready statuses are held back; each later poll releases one.
+    void DropReadies(std::size_t count);
+    // The next `count` ready statuses are sent twice.
+    void RepeatReadies(std::size_t count);
+    // Every reply becomes readable only this long after the frame that caused it.
+    void SetReplyDelay(std::chrono::milliseconds delay);
+    // Puts arbitrary bytes (at most 64) into every open handle as one input report.
+    void InjectReport(const Bytes& report);
+    // Unplug: every open handle reports Gone from now on, opens fail and the conversation
+    // state is lost (records stay). Plug: opens work again; old handles stay gone.
+    void Unplug();
+    void Plug();
+    bool Plugged() const;
+
+    // --- what it received ---
+    std::vector<Bytes> ReceivedReports() const;   // every output report, byte for byte
+    std::vector<Bytes> ReceivedFrames() const;    // every complete frame, reassembled
+    std::optional<Bytes> FirmwareInfo() const;    // the last 28-byte record, as received
+    Bytes Payload() const;                        // image bytes of the current image, in order
+    std::size_t ChunkCount() const;               // image chunks of the current image
+    std::size_t PollCount() const;
+    std::size_t UpdateRequestCount() const;
+    std::size_t VersionQueryCount() const;
+    std::size_t UpdateFinishedCount() const;
+    std::size_t MalformedCount() const;           // reports or frames it could not take
+    std::size_t RepliesSent() const;              // input reports produced (per reply, not per handle)
+    bool UpdateDone() const;                      // update-finished came after a firmware info
+
+    // Waits (at most `limit`) until pred holds on the receiver's records; false on time-out.
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) const
+    {
+        std::unique_lock lock(m_Mutex);
+        return m_Changed.wait_for(lock, limit, [&] { return pred(*this); });
+    }
+
+    // --- the handle side, used by EmulatedHidBus ---
+    // A new connection (one per open handle); nullptr while unplugged. Its GetAttributes
+    // fails: the ids belong to the interface, which the bus knows.
+    std::unique_ptr<IHidHandle> Connect();
+
+private:
+    struct Pending {
+        std::chrono::steady_clock::time_point readyAt;
+        Bytes report;
+    };
+    struct Connection {
+        std::deque<Pending> queue;
+        bool gone = false;
+    };
+    class Handle;
+
+    HidWriteResult Take(const std::shared_ptr<Connection>& connection, const std::uint8_t* report,
+                        std::size_t length);
+    HidReadResult Deliver(const std::shared_ptr<Connection>& connection, std::uint8_t* buffer,
+                          std::size_t capacity, std::size_t& length, int timeoutMs);
+    void Disconnect(const std::shared_ptr<Connection>& connection);
+
+    // Called with m_Mutex held.
+    void HandleFrame(const Bytes& frame);
+    void HandleDataFrame(const Bytes& frame);
+    void AnswerReadyOrFault(bool imageComplete);
+    void Reply(const Bytes& report);
+    void Broadcast(const Bytes& report, std::chrono::steady_clock::time_point readyAt);
+    bool ImageComplete() const;
+
+    // Recursive: the predicate of WaitFor runs with the lock held and calls the accessors.
+    mutable std::recursive_mutex m_Mutex;
+    mutable std::condition_variable_any m_Changed;
+
+    std::vector<std::weak_ptr<Connection>> m_Connections;
+    bool m_Plugged = true;
+
+    // conversation state
+    Bytes m_PartialFrame;
+    std::size_t m_PartialNeeded = 0;  // total length of the frame being put together
+    std::optional<Bytes> m_FirmwareInfo;
+    Bytes m_Payload;
+    std::size_t m_Chunks = 0;
+    bool m_Streaming = false;  // a firmware info has come and no update-finished yet
+    bool m_UpdateDone = false;
+    bool m_Command50Sent = false;
+
+    // knobs
+    std::uint32_t m_VersionWord = DefaultReceiverVersion;
+    std::optional<std::size_t> m_FailChunk;
+    std::uint8_t m_FailStatus = StatusFailure15;
+    bool m_Command50WhenComplete = false;
+    bool m_Silent = false;
+    std::size_t m_DropReadies = 0;
+    std::size_t m_RepeatReadies = 0;
+    std::deque<Bytes> m_HeldBack;
+    std::chrono::milliseconds m_ReplyDelay{0};
+
+    // records
+    std::vector<Bytes> m_Reports;
+    std::vector<Bytes> m_Frames;
+    std::size_t m_Polls = 0;
+    std::size_t m_UpdateRequests = 0;
+    std::size_t m_VersionQueries = 0;
+    std::size_t m_UpdateFinished = 0;
+    std::size_t m_Malformed = 0;
+    std::size_t m_RepliesSent = 0;
+};
