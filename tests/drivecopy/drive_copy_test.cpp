@@ -283,7 +283,15 @@ TEST_P(FailedCopy, ShowsTheFailureNeverTheSuccessAndLeavesNoImageOnTheDrive)
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedCopy,
                          testing::Values(FaultyDrive::Fault::ReportsFailure, FaultyDrive::Fault::AltersOneByte,
-                                         FaultyDrive::Fault::CutsShort));
+                                         FaultyDrive::Fault::CutsShort),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case FaultyDrive::Fault::ReportsFailure: return "ReportsFailure";
+                             case FaultyDrive::Fault::AltersOneByte: return "AltersOneByte";
+                             case FaultyDrive::Fault::CutsShort: return "CutsShort";
+                             }
+                             return "Unknown";
+                         });
 
 // A second press while a drive copy runs is refused at once: no file dialog, nothing
 // staged; the first run then finishes normally.
