@@ -78,6 +78,9 @@ void CDriveCopy::RunDriveCopy()
 
 TextId CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const
 {
+    // Without a known program folder the name alone would land in the current folder.
+    if (m_ProgramFolder.empty())
+        return TextStagingFileError;
     CStagingFile staging(m_ProgramFolder / StagingFileName);
     switch (staging.Write(image)) {
     case StagingResult::Busy:

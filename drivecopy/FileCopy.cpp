@@ -52,6 +52,9 @@ bool FlushedFileCopy::CopyFlushed(const std::filesystem::path& source,
         return false;
     const bool written = std::fwrite(bytes->data(), 1, bytes->size(), file.get()) == bytes->size()
         && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+    // Synced pages are clean; dropping them makes a later read-back come from the device.
+    if (written)
+        posix_fadvise(fileno(file.get()), 0, 0, POSIX_FADV_DONTNEED);
     // Some filesystems report a full device only when the file is closed.
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed)

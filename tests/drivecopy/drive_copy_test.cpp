@@ -185,13 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StagingFailureCase {
     const char* name;
-    void (*prepare)(const fs::path& programFolder);
+    void (*prepare)(fs::path& programFolder);
 };
 
 class UnwritableStagingFile : public DriveCopyTest, public testing::WithParamInterface<StagingFailureCase> {};
 
 TEST_P(UnwritableStagingFile, ShowsTheStagingErrorAndCopiesNothing)
 {
+    const bool stagedInCurrentFolderBefore = fs::exists("1.dat");
     GetParam().prepare(m_ProgramFolder);
     RecordingUser user = UserChoosingImage(0x00, 0x00, 600);
 
@@ -200,12 +201,14 @@ TEST_P(UnwritableStagingFile, ShowsTheStagingErrorAndCopiesNothing)
     EXPECT_EQ(user.Messages(), std::vector{Result(TextStagingFileError)});
     EXPECT_TRUE(user.Prompts().empty());
     EXPECT_FALSE(fs::exists(DriveFile()));
+    EXPECT_EQ(fs::exists("1.dat"), stagedInCurrentFolderBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnwritableStagingFile,
-    testing::Values(StagingFailureCase{"FolderGone", [](const fs::path& p) { fs::remove_all(p); }},
-                    StagingFailureCase{"NameTakenByFolder", [](const fs::path& p) { fs::create_directory(p / "1.dat"); }}),
+    testing::Values(StagingFailureCase{"FolderGone", [](fs::path& p) { fs::remove_all(p); }},
+                    StagingFailureCase{"NameTakenByFolder", [](fs::path& p) { fs::create_directory(p / "1.dat"); }},
+                    StagingFailureCase{"FolderUnknown", [](fs::path& p) { p.clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another instance of the tool holding the staging file is refused like a second press.
