@@ -1,0 +1,62 @@
+// The hidapi and libudev implementations on this machine: they run without error whatever
+// is attached, and a CHid wired to them scans without error.
+#include "Hid.h"
+#include "HidapiBus.h"
+#include "UdevDeviceWatcher.h"
+#include "UdevUsbDeviceList.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+namespace {
+
+TEST(SystemDevices, HidapiEnumeratesAndRefusesBadPaths)
+{
+    HidapiBus bus;
+    const auto paths = bus.EnumerateInterfaces();
+    for (const auto& path : paths) EXPECT_FALSE(path.empty());
+    EXPECT_EQ(bus.Open(""), nullptr);
+    EXPECT_EQ(bus.Open("/dev/no-such-hidraw"), nullptr);
+}
+
+TEST(SystemDevices, UdevListsUsbDevices)
+{
+    UdevUsbDeviceList list;
+    const auto first = list.PresentDevices();
+    const auto second = list.PresentDevices();
+    EXPECT_EQ(first.size(), second.size());
+}
+
+TEST(SystemDevices, WatcherStartsAndStops)
+{
+    UdevDeviceWatcher watcher;
+    EXPECT_EQ(watcher.Descriptor(), -1);
+    EXPECT_TRUE(watcher.TakeEvents().empty());
+    if (!watcher.Start()) GTEST_SKIP() << "no udev monitor here (netlink not available)";
+    const int fd = watcher.Descriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(watcher.Start()) << "starting again keeps it running";
+    EXPECT_EQ(watcher.Descriptor(), fd);
+    pollfd descriptor{fd, POLLIN, 0};
+    ASSERT_GE(poll(&descriptor, 1, 0), 0);
+    watcher.TakeEvents();  // returns at once: the descriptor is non-blocking
+    watcher.Stop();
+    EXPECT_EQ(watcher.Descriptor(), -1);
+}
+
+TEST(SystemDevices, ScanWithRealSeamsAnswersConsistently)
+{
+    HidapiBus bus;
+    UdevUsbDeviceList usb;
+    UdevDeviceWatcher watcher;
+    CHid hid{bus, usb, watcher};
+    const int found = hid.FindUpdateDevice();
+    EXPECT_EQ(found, hid.DriveCopyMode != 0 || hid.m_bDeviceFound != 0 ? 1 : 0);
+    EXPECT_EQ(hid.m_bNotifyRegistered, 1u);
+    if (found == 0) {
+        EXPECT_EQ(hid.OpenHidByPath(), 0);
+    }
+}
+
+}  // namespace
