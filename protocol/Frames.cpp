@@ -64,7 +64,7 @@ int SendDataFrame(CHid& hid, std::uint8_t transport, std::uint8_t subcommand,
     const bool hasData = length > 0 && data != nullptr;
     const int frameLength = hasData ? length + 7 : ShortFrameLength;
     const bool split = subcommand == SubcommandImageData;
-    if (!split && frameLength > FrameBufferSize - 1)
+    if (!split && frameLength > MaxReportFrameLength)
         return 0;
 
     std::lock_guard lock(frameMutex);

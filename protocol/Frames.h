@@ -24,6 +24,8 @@ constexpr std::uint8_t SubcommandVersionQuery = 4;
 
 // Size of FrameBuffer: the length byte and up to 63 frame bytes, one output report's payload.
 constexpr int FrameBufferSize = 64;
+// Frame bytes one 64-byte report carries: the report id and the length byte take two.
+constexpr int MaxReportFrameLength = 62;
 // Largest piece of a split image-data frame: a 32-byte chunk's whole frame.
 constexpr int MaxPieceLength = 39;
 // Frames are assembled in a private area of this size; it bounds the data of one frame.

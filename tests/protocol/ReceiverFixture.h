@@ -1,0 +1,82 @@
+#pragma once
+// The update engine on a CHid that has found and opened an emulated receiver, a scripted
+// user, and a temporary folder for image files. Replies are read and dispatched on the test
+// thread, as a worker would.
+#include "EmulatedHidBus.h"
+#include "FakeDeviceWatcher.h"
+#include "FakeUsbDeviceList.h"
+#include "Frames.h"
+#include "Hid.h"
+#include "ImageBuilder.h"
+#include "ScriptedUser.h"
+#include "UpdateEngine.h"
+#include "UsbIds.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+class ReceiverFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(hid.FindUpdateDevice(), 1);
+        ASSERT_EQ(hid.OpenHidByPath(), 1);
+        hid.SetReadTimeout(1);  // replies are queued before they are read; don't idle
+        engine.ResetUpdateContext();
+    }
+
+    // One pass of a worker loop: read one report and dispatch it, or poll. True when a report
+    // came.
+    bool Pump()
+    {
+        if (hid.ReadHid(hid.InputReport.data()) == ReadReportCame) {
+            engine.DispatchReply(TransportCode, hid.InputReport.data() + 1);
+            return true;
+        }
+        SendCommand(hid, TransportCode, PollCommand, 0);
+        return false;
+    }
+
+    // Dispatches every reply that is waiting; the receiver answers at once, so one empty
+    // read means the conversation rests.
+    void PumpAll()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Pump())
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the receiver never rests";
+    }
+
+    // The update worker's conversation: the update request, then replies until StopFlag.
+    void RunUpdate()
+    {
+        engine.Context().StopFlag = 0;
+        ASSERT_NE(SendCommand(hid, TransportCode, UpdateRequest, 0), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine.Context().StopFlag == 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the update never ended";
+            Pump();
+        }
+    }
+
+    // Writes an image file and queues it as the user's choice.
+    std::wstring ChooseImage(const ImageBuilder& image, const std::string& name = "image.dat")
+    {
+        const auto path = folder.Write(name, image.Bytes()).wstring();
+        user.QueueChosenFile(path);
+        return path;
+    }
+
+    UpdateContext& Context() { return engine.Context(); }
+
+    EmulatedHidBus bus;
+    FakeUsbDeviceList usb;
+    FakeDeviceWatcher watcher;
+    std::shared_ptr<EmulatedReceiver> receiver =
+        bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
+    CHid hid{bus, usb, watcher};
+    ScriptedUser user;
+    CUpdateEngine engine{hid, user};
+    TempFolder folder;
+};
