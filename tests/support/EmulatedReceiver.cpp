@@ -296,11 +296,7 @@ void EmulatedReceiver::Broadcast(const Bytes& report, std::chrono::steady_clock:
 
 // ---- knobs ----
 
-void EmulatedReceiver::SetVersionWord(std::uint32_t versionWord)
-{
-    std::lock_guard lock(m_Mutex);
-    m_VersionWord = versionWord;
-}
+void EmulatedReceiver::SetVersionWord(std::uint32_t versionWord) { SetLocked(m_VersionWord, versionWord); }
 
 void EmulatedReceiver::FailAtChunk(std::size_t k, std::uint8_t status)
 {
@@ -309,35 +305,15 @@ void EmulatedReceiver::FailAtChunk(std::size_t k, std::uint8_t status)
     m_FailStatus = status;
 }
 
-void EmulatedReceiver::ReplyCommand50WhenComplete(bool on)
-{
-    std::lock_guard lock(m_Mutex);
-    m_Command50WhenComplete = on;
-}
+void EmulatedReceiver::ReplyCommand50WhenComplete(bool on) { SetLocked(m_Command50WhenComplete, on); }
 
-void EmulatedReceiver::SetSilent(bool silent)
-{
-    std::lock_guard lock(m_Mutex);
-    m_Silent = silent;
-}
+void EmulatedReceiver::SetSilent(bool silent) { SetLocked(m_Silent, silent); }
 
-void EmulatedReceiver::DropReadies(std::size_t count)
-{
-    std::lock_guard lock(m_Mutex);
-    m_DropReadies = count;
-}
+void EmulatedReceiver::DropReadies(std::size_t count) { SetLocked(m_DropReadies, count); }
 
-void EmulatedReceiver::RepeatReadies(std::size_t count)
-{
-    std::lock_guard lock(m_Mutex);
-    m_RepeatReadies = count;
-}
+void EmulatedReceiver::RepeatReadies(std::size_t count) { SetLocked(m_RepeatReadies, count); }
 
-void EmulatedReceiver::SetReplyDelay(std::chrono::milliseconds delay)
-{
-    std::lock_guard lock(m_Mutex);
-    m_ReplyDelay = delay;
-}
+void EmulatedReceiver::SetReplyDelay(std::chrono::milliseconds delay) { SetLocked(m_ReplyDelay, delay); }
 
 void EmulatedReceiver::InjectReport(const Bytes& report)
 {
@@ -370,82 +346,19 @@ void EmulatedReceiver::Plug()
     m_Changed.notify_all();
 }
 
-bool EmulatedReceiver::Plugged() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Plugged;
-}
+bool EmulatedReceiver::Plugged() const { return Locked(m_Plugged); }
 
 // ---- records ----
 
-std::vector<Bytes> EmulatedReceiver::ReceivedReports() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Reports;
-}
-
-std::vector<Bytes> EmulatedReceiver::ReceivedFrames() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Frames;
-}
-
-std::optional<Bytes> EmulatedReceiver::FirmwareInfo() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_FirmwareInfo;
-}
-
-Bytes EmulatedReceiver::Payload() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Payload;
-}
-
-std::size_t EmulatedReceiver::ChunkCount() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Chunks;
-}
-
-std::size_t EmulatedReceiver::PollCount() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Polls;
-}
-
-std::size_t EmulatedReceiver::UpdateRequestCount() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_UpdateRequests;
-}
-
-std::size_t EmulatedReceiver::VersionQueryCount() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_VersionQueries;
-}
-
-std::size_t EmulatedReceiver::UpdateFinishedCount() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_UpdateFinished;
-}
-
-std::size_t EmulatedReceiver::MalformedCount() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Malformed;
-}
-
-std::size_t EmulatedReceiver::RepliesSent() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_RepliesSent;
-}
-
-bool EmulatedReceiver::UpdateDone() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_UpdateDone;
-}
+std::vector<Bytes> EmulatedReceiver::ReceivedReports() const { return Locked(m_Reports); }
+std::vector<Bytes> EmulatedReceiver::ReceivedFrames() const { return Locked(m_Frames); }
+std::optional<Bytes> EmulatedReceiver::FirmwareInfo() const { return Locked(m_FirmwareInfo); }
+Bytes EmulatedReceiver::Payload() const { return Locked(m_Payload); }
+std::size_t EmulatedReceiver::ChunkCount() const { return Locked(m_Chunks); }
+std::size_t EmulatedReceiver::PollCount() const { return Locked(m_Polls); }
+std::size_t EmulatedReceiver::UpdateRequestCount() const { return Locked(m_UpdateRequests); }
+std::size_t EmulatedReceiver::VersionQueryCount() const { return Locked(m_VersionQueries); }
+std::size_t EmulatedReceiver::UpdateFinishedCount() const { return Locked(m_UpdateFinished); }
+std::size_t EmulatedReceiver::MalformedCount() const { return Locked(m_Malformed); }
+std::size_t EmulatedReceiver::RepliesSent() const { return Locked(m_RepliesSent); }
+bool EmulatedReceiver::UpdateDone() const { return Locked(m_UpdateDone); }

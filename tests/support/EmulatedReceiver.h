@@ -130,6 +130,18 @@ private:
     void Reply(const Bytes& report);
     void Broadcast(const Bytes& report, std::chrono::steady_clock::time_point readyAt);
     bool ImageComplete() const;
+    template <typename T>
+    T Locked(const T& member) const
+    {
+        std::lock_guard lock(m_Mutex);
+        return member;
+    }
+    template <typename T>
+    void SetLocked(T& member, const T& value)
+    {
+        std::lock_guard lock(m_Mutex);
+        member = value;
+    }
 
     // Recursive: the predicate of WaitFor runs with the lock held and calls the accessors.
     mutable std::recursive_mutex m_Mutex;
