@@ -1,38 +1,20 @@
 #include "TestFiles.h"
 
+#include "ImageBuilder.h"
+#include "Texts.h"
 #include "WidePath.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
 
-TempFolder::TempFolder()
+std::vector<std::uint8_t> ImageFileBytes(std::uint16_t bodyLength, std::size_t totalLength)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-drivecopy-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        ADD_FAILURE() << "cannot create a temporary folder from " << pattern;
-    m_Path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
-}
-
-std::vector<std::uint8_t> MakeImageBytes(std::uint8_t bodyLengthHigh, std::uint8_t bodyLengthLow,
-                                         std::size_t totalLength)
-{
-    std::vector<std::uint8_t> bytes(totalLength);
-    for (std::size_t i = 0; i < totalLength; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251 + 3);
-    if (totalLength > 13) {
-        bytes[12] = bodyLengthHigh;
-        bytes[13] = bodyLengthLow;
-    }
+    const std::size_t recordEnd = bodyLength + 512u + 28u;
+    const std::size_t payload = totalLength > recordEnd ? totalLength - recordEnd : 0;
+    std::vector<std::uint8_t> bytes = ImageBuilder().BodyLength(bodyLength).Payload(PatternBytes(payload, 7)).Bytes();
+    bytes.resize(totalLength);
     return bytes;
 }
 
@@ -58,6 +40,19 @@ std::wstring Wide(const std::filesystem::path& path)
     if (!wide)
         ADD_FAILURE() << "path is not UTF-8: " << path;
     return wide.value_or(std::wstring());
+}
+
+std::vector<ShownMessage> MessagesShown(const ScriptedUser& user)
+{
+    std::vector<ShownMessage> messages;
+    for (const UiCall& call : user.CallsOf(UiCall::MessageBox))
+        messages.push_back({call.text, call.detail});
+    return messages;
+}
+
+ShownMessage ResultMessage(int text)
+{
+    return {LoadText(text), LoadText(TextAppName)};
 }
 
 FakeVolumeList::FakeVolumeList(std::vector<std::pair<std::wstring, std::uint64_t>> drives)

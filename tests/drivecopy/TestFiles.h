@@ -1,5 +1,6 @@
 #pragma once
-// Folders, image files and a drive list for the drive-copy tests.
+// Files, images, shown messages and a drive list for the drive-copy tests.
+#include "ScriptedUser.h"
 #include "VolumeList.h"
 
 #include <cstdint>
@@ -10,24 +11,9 @@
 #include <utility>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
-
-// An image file of totalLength bytes whose header states the given BodyLength bytes
-// (offsets 12 and 13); every other byte follows a pattern, so misplaced bytes show.
-std::vector<std::uint8_t> MakeImageBytes(std::uint8_t bodyLengthHigh, std::uint8_t bodyLengthLow,
-                                         std::size_t totalLength);
+// An image file of exactly totalLength bytes whose header states bodyLength; cut short
+// when totalLength is less than the whole image.
+std::vector<std::uint8_t> ImageFileBytes(std::uint16_t bodyLength, std::size_t totalLength);
 
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
@@ -35,6 +21,18 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path);
 
 std::wstring Wide(const std::filesystem::path& path);
+
+struct ShownMessage {
+    std::wstring text;
+    std::wstring caption;
+    bool operator==(const ShownMessage&) const = default;
+};
+
+// The message boxes the user saw, in order.
+std::vector<ShownMessage> MessagesShown(const ScriptedUser& user);
+
+// The message box with the given text and the tool's name as caption.
+ShownMessage ResultMessage(int text);
 
 // A fixed list of drives that remembers which ones were asked for their size.
 class FakeVolumeList : public IVolumeList {

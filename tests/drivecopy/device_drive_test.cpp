@@ -1,5 +1,6 @@
 // Finding the device's drive: the size rule, the search order and the machine's mount list.
 #include "DeviceDrive.h"
+#include "ImageBuilder.h"
 #include "TestFiles.h"
 #include "VolumeList.h"
 

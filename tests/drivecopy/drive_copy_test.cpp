@@ -1,7 +1,7 @@
 // The drive-copy update from the file choice to the result message, against real files and
 // folders; only the drive list is a fake here (the real drive is in real_drive_test.cpp).
 #include "DriveCopy.h"
-#include "RecordingUser.h"
+#include "DriveCopyFixture.h"
 #include "TestFiles.h"
 
 #include "Texts.h"
@@ -21,25 +21,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-ShownMessage Result(TextId text)
-{
-    return {LoadText(text), LoadText(TextAppName)};
-}
-
-class DriveCopyTest : public testing::Test {
+class DriveCopyTest : public DriveCopyFixture {
 protected:
     DriveCopyTest()
     {
-        fs::create_directories(m_ProgramFolder);
         fs::create_directories(m_Drive);
-    }
-
-    // A user who picks an image file of totalLength bytes stating the given BodyLength.
-    RecordingUser UserChoosingImage(std::uint8_t high, std::uint8_t low, std::size_t totalLength)
-    {
-        m_Image = MakeImageBytes(high, low, totalLength);
-        WriteFileBytes(m_ImageFile, m_Image);
-        return RecordingUser(Wide(m_ImageFile));
     }
 
     void Run(IUserInterface& user, const IVolumeList& volumes, const IFileCopy& copier)
@@ -47,15 +33,16 @@ protected:
         CDriveCopy(user, volumes, m_ProgramFolder, copier).RunDriveCopy();
     }
     void Run(IUserInterface& user) { Run(user, m_Volumes, m_Copier); }
+    void Run() { Run(m_User); }
 
-    fs::path StagingFile() const { return m_ProgramFolder / "1.dat"; }
-    fs::path DriveFile() const { return m_Drive / "1.dat"; }
-
-    // The first n bytes of the chosen image file.
-    std::vector<std::uint8_t> ImageStart(std::size_t n) const
+    // Only the chooser and then the given message boxes, nothing else.
+    void ExpectOnlyMessages(const std::vector<ShownMessage>& messages) const
     {
-        return {m_Image.begin(), m_Image.begin() + static_cast<std::ptrdiff_t>(n)};
+        EXPECT_EQ(MessagesShown(m_User), messages);
+        EXPECT_EQ(m_User.Calls().size(), 1 + messages.size());
     }
+
+    fs::path DriveFile() const { return m_Drive / "1.dat"; }
 
     // An earlier staging file that a refused run must leave as it was.
     std::vector<std::uint8_t> PlaceEarlierStagingFile()
@@ -65,18 +52,13 @@ protected:
         return earlier;
     }
 
-    TempFolder m_Root;
-    fs::path m_ProgramFolder = m_Root.Path() / "program";
     fs::path m_Drive = m_Root.Path() / "drive";
-    fs::path m_ImageFile = m_Root.Path() / "firmware.dat";
-    std::vector<std::uint8_t> m_Image;
     FakeVolumeList m_Volumes{{{L"/no drive here", 0}, {L"/small", 1474560}, {Wide(m_Drive), 106496}}};
     FlushedFileCopy m_Copier;
 };
 
 struct StagingCase {
-    std::uint8_t high;
-    std::uint8_t low;
+    std::uint16_t bodyLength;
     std::size_t imageLength;
     std::size_t bytesBehindImage;
 };
@@ -86,36 +68,36 @@ class StagedImage : public DriveCopyTest, public testing::WithParamInterface<Sta
 TEST_P(StagedImage, HoldsExactlyTheImageOnStagingFileAndDrive)
 {
     const StagingCase& c = GetParam();
-    RecordingUser user = UserChoosingImage(c.high, c.low, c.imageLength + c.bytesBehindImage);
+    ChooseImage(c.bodyLength, c.imageLength + c.bytesBehindImage);
 
-    Run(user);
+    Run();
 
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(c.imageLength));
     EXPECT_EQ(ReadFileBytes(DriveFile()), ImageStart(c.imageLength));
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextUpdateSucceeded)});
-    EXPECT_TRUE(user.Prompts().empty());
-    ASSERT_EQ(user.FileChoices().size(), 1u);
-    EXPECT_EQ(user.FileChoices()[0].filterText, LoadText(TextFileType) + L"(*.dat)");
-    EXPECT_EQ(user.FileChoices()[0].pattern, L"*.dat");
-    EXPECT_EQ(user.FileChoices()[0].initialFolder, Wide(fs::current_path()));
+    ExpectOnlyMessages({ResultMessage(TextUpdateSucceeded)});
+    const auto choices = m_User.CallsOf(UiCall::ChooseFile);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].text, LoadText(TextFileType) + L"(*.dat)");
+    EXPECT_EQ(choices[0].detail, L"*.dat");
+    EXPECT_EQ(choices[0].folder, Wide(fs::current_path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BodyLengths, StagedImage,
-                         testing::Values(StagingCase{0x00, 0x00, 512, 28 + 300}, StagingCase{0x01, 0x80, 896, 28 + 300},
-                                         StagingCase{0xFF, 0xFF, 66047, 28 + 300},
-                                         StagingCase{0x01, 0x80, 896, 0}));
+                         testing::Values(StagingCase{0x0000, 512, 28 + 300}, StagingCase{0x0180, 896, 28 + 300},
+                                         StagingCase{0xFFFF, 66047, 28 + 300},
+                                         StagingCase{0x0180, 896, 0}));
 
 TEST_F(DriveCopyTest, ReplacesEarlierFilesWithTheNewImage)
 {
     WriteFileBytes(StagingFile(), std::vector<std::uint8_t>(70000, 0xEE));
     WriteFileBytes(DriveFile(), std::vector<std::uint8_t>(70000, 0xDD));
-    RecordingUser user = UserChoosingImage(0x00, 0x00, 2000);
+    ChooseImage(0x0000, 2000);
 
-    Run(user);
+    Run();
 
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(512));
     EXPECT_EQ(ReadFileBytes(DriveFile()), ImageStart(512));
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextUpdateSucceeded)});
+    ExpectOnlyMessages({ResultMessage(TextUpdateSucceeded)});
 }
 
 // Paths are never handed to a command interpreter, so blanks, quotes and shell characters
@@ -128,25 +110,24 @@ TEST_F(DriveCopyTest, WorksWithBlanksAndQuotationMarksInEveryPath)
     fs::create_directories(m_ProgramFolder);
     fs::create_directories(m_Drive);
     const FakeVolumeList volumes{{{Wide(m_Drive), 107008}}};
-    RecordingUser user = UserChoosingImage(0x01, 0x80, 1200);
+    ChooseImage(0x0180, 1200);
 
-    Run(user, volumes, m_Copier);
+    Run(m_User, volumes, m_Copier);
 
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(896));
     EXPECT_EQ(ReadFileBytes(DriveFile()), ImageStart(896));
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextUpdateSucceeded)});
+    ExpectOnlyMessages({ResultMessage(TextUpdateSucceeded)});
 }
 
 TEST_F(DriveCopyTest, CancelledChoiceStagesCopiesAndShowsNothing)
 {
-    RecordingUser user(std::nullopt);
+    m_User.QueueChooserCancel();
 
-    Run(user);
+    Run();
 
     EXPECT_FALSE(fs::exists(StagingFile()));
     EXPECT_FALSE(fs::exists(DriveFile()));
-    EXPECT_TRUE(user.Messages().empty());
-    EXPECT_TRUE(user.Prompts().empty());
+    ExpectOnlyMessages({});
     EXPECT_TRUE(m_Volumes.Asked().empty());
 }
 
@@ -162,12 +143,15 @@ TEST_P(UnreadableImage, ShowsTheOpenErrorAndStagesNothing)
 {
     GetParam().place(m_ImageFile);
     const auto earlier = PlaceEarlierStagingFile();
-    RecordingUser user(Wide(m_ImageFile));
+    m_User.QueueChosenFile(Wide(m_ImageFile));
 
-    Run(user);
+    Run();
 
-    EXPECT_EQ(user.Prompts(), std::vector{LoadText(TextOpenFileError)});
-    EXPECT_TRUE(user.Messages().empty());
+    const auto prompts = m_User.CallsOf(UiCall::Prompt);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, LoadText(TextOpenFileError));
+    EXPECT_EQ(prompts[0].value, 0) << "the prompt with OK alone";
+    EXPECT_EQ(m_User.Calls().size(), 2u) << "the chooser and the prompt, nothing else";
     EXPECT_EQ(ReadFileBytes(StagingFile()), earlier);
     EXPECT_FALSE(fs::exists(DriveFile()));
 }
@@ -177,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnreadableCase{"Missing", [](const fs::path&) {}},
                     UnreadableCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }},
                     UnreadableCase{"Empty", [](const fs::path& p) { WriteFileBytes(p, {}); }},
-                    UnreadableCase{"ShorterThanHeader", [](const fs::path& p) { WriteFileBytes(p, MakeImageBytes(0, 0, 15)); }},
-                    UnreadableCase{"HeaderOnly", [](const fs::path& p) { WriteFileBytes(p, MakeImageBytes(0, 0, 16)); }},
+                    UnreadableCase{"ShorterThanHeader", [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0, 15)); }},
+                    UnreadableCase{"HeaderOnly", [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0, 16)); }},
                     UnreadableCase{"OneByteShortOfImage",
-                                   [](const fs::path& p) { WriteFileBytes(p, MakeImageBytes(0x01, 0x80, 895)); }}),
+                                   [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0x0180, 895)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StagingFailureCase {
@@ -194,12 +178,11 @@ TEST_P(UnwritableStagingFile, ShowsTheStagingErrorAndCopiesNothing)
 {
     const bool stagedInCurrentFolderBefore = fs::exists("1.dat");
     GetParam().prepare(m_ProgramFolder);
-    RecordingUser user = UserChoosingImage(0x00, 0x00, 600);
+    ChooseImage(0x0000, 600);
 
-    Run(user);
+    Run();
 
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextStagingFileError)});
-    EXPECT_TRUE(user.Prompts().empty());
+    ExpectOnlyMessages({ResultMessage(TextStagingFileError)});
     EXPECT_FALSE(fs::exists(DriveFile()));
     EXPECT_EQ(fs::exists("1.dat"), stagedInCurrentFolderBefore);
 }
@@ -218,12 +201,12 @@ TEST_F(DriveCopyTest, StagingFileInUseElsewhereIsLeftAloneAndNothingCopied)
     const int other = open(StagingFile().c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    RecordingUser user = UserChoosingImage(0x00, 0x00, 600);
+    ChooseImage(0x0000, 600);
 
-    Run(user);
+    Run();
     close(other);
 
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextUpdateAlreadyRunning)});
+    ExpectOnlyMessages({ResultMessage(TextUpdateAlreadyRunning)});
     EXPECT_EQ(ReadFileBytes(StagingFile()), earlier);
     EXPECT_FALSE(fs::exists(DriveFile()));
 }
@@ -232,11 +215,11 @@ TEST_F(DriveCopyTest, StagingFileInUseElsewhereIsLeftAloneAndNothingCopied)
 TEST_F(DriveCopyTest, NoDeviceDriveIsReportedAndNothingCopied)
 {
     const FakeVolumeList volumes{{{L"/", 250'000'000'000}, {Wide(m_Drive), 105984}, {L"/big", 4 * (1ull << 30) + 106496}}};
-    RecordingUser user = UserChoosingImage(0x00, 0x00, 600);
+    ChooseImage(0x0000, 600);
 
-    Run(user, volumes, m_Copier);
+    Run(m_User, volumes, m_Copier);
 
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextNoUpdateDrive)});
+    ExpectOnlyMessages({ResultMessage(TextNoUpdateDrive)});
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(512));
     EXPECT_FALSE(fs::exists(DriveFile()));
 }
@@ -244,11 +227,11 @@ TEST_F(DriveCopyTest, NoDeviceDriveIsReportedAndNothingCopied)
 TEST_F(DriveCopyTest, DriveThatVanishedBeforeTheCopyIsAFailedCopy)
 {
     fs::remove_all(m_Drive);
-    RecordingUser user = UserChoosingImage(0x00, 0x00, 600);
+    ChooseImage(0x0000, 600);
 
-    Run(user);
+    Run();
 
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextDriveCopyFailed)});
+    ExpectOnlyMessages({ResultMessage(TextDriveCopyFailed)});
     EXPECT_FALSE(fs::exists(m_Drive));
 }
 
@@ -276,11 +259,11 @@ class FailedCopy : public DriveCopyTest, public testing::WithParamInterface<Faul
 TEST_P(FailedCopy, ShowsTheFailureNeverTheSuccessAndLeavesNoImageOnTheDrive)
 {
     const FaultyDrive drive(GetParam());
-    RecordingUser user = UserChoosingImage(0x01, 0x80, 1000);
+    ChooseImage(0x0180, 1000);
 
-    Run(user, m_Volumes, drive);
+    Run(m_User, m_Volumes, drive);
 
-    EXPECT_EQ(user.Messages(), std::vector{Result(TextDriveCopyFailed)});
+    ExpectOnlyMessages({ResultMessage(TextDriveCopyFailed)});
     EXPECT_FALSE(fs::exists(DriveFile()));
 }
 
@@ -296,42 +279,52 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedCopy,
                              return "Unknown";
                          });
 
+// A user whose file dialog stays open until the test lets it answer.
+class SlowChooser : public ScriptedUser {
+public:
+    std::promise<void> choosing;
+    std::promise<void> answer;
+
+    std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                           const std::wstring& initialFolder) override
+    {
+        choosing.set_value();
+        answer.get_future().wait_for(10s);
+        return ScriptedUser::ChooseFile(filterText, pattern, initialFolder);
+    }
+};
+
 // A second press while a drive copy runs is refused at once: no file dialog, nothing
 // staged; the first run then finishes normally.
 TEST_F(DriveCopyTest, SecondRunWhileOneRunsIsRefused)
 {
-    RecordingUser first = UserChoosingImage(0x01, 0x80, 1000);
-    std::promise<void> firstChoosing;
-    std::promise<void> releaseFirst;
-    std::shared_future<void> released = releaseFirst.get_future().share();
-    first.WhileChoosing([&] {
-        firstChoosing.set_value();
-        released.wait_for(10s);
-    });
+    SlowChooser first;
+    ChooseImage(0x0180, 1000, first);
     std::thread firstRun([&] { Run(first); });
-    const bool firstIsChoosing = firstChoosing.get_future().wait_for(10s) == std::future_status::ready;
+    const bool firstIsChoosing = first.choosing.get_future().wait_for(10s) == std::future_status::ready;
 
-    RecordingUser second(Wide(m_ImageFile));
+    m_User.QueueChosenFile(Wide(m_ImageFile));
     if (firstIsChoosing)
-        Run(second);
-    releaseFirst.set_value();
+        Run();
+    first.answer.set_value();
     firstRun.join();
 
     ASSERT_TRUE(firstIsChoosing);
-    EXPECT_EQ(second.Messages(), std::vector{Result(TextUpdateAlreadyRunning)});
-    EXPECT_TRUE(second.FileChoices().empty());
-    EXPECT_EQ(first.Messages(), std::vector{Result(TextUpdateSucceeded)});
+    EXPECT_EQ(m_User.Calls().size(), 1u);
+    EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextUpdateAlreadyRunning)});
+    EXPECT_EQ(MessagesShown(first), std::vector{ResultMessage(TextUpdateSucceeded)});
     EXPECT_EQ(ReadFileBytes(DriveFile()), ImageStart(896));
 }
 
 TEST_F(DriveCopyTest, RunsOneAfterAnotherAreNotRefused)
 {
-    RecordingUser user = UserChoosingImage(0x00, 0x00, 600);
+    ChooseImage(0x0000, 600);
+    m_User.QueueChosenFile(Wide(m_ImageFile));
 
-    Run(user);
-    Run(user);
+    Run();
+    Run();
 
-    EXPECT_EQ(user.Messages(), (std::vector{Result(TextUpdateSucceeded), Result(TextUpdateSucceeded)}));
+    EXPECT_EQ(MessagesShown(m_User), (std::vector{ResultMessage(TextUpdateSucceeded), ResultMessage(TextUpdateSucceeded)}));
 }
 
 } // namespace

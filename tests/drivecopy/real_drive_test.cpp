@@ -4,8 +4,7 @@
 // (not root) every test here skips and says why.
 #include "DeviceDrive.h"
 #include "DriveCopy.h"
-#include "RecordingUser.h"
-#include "TestFiles.h"
+#include "DriveCopyFixture.h"
 
 #include "Texts.h"
 
@@ -37,13 +36,12 @@ int EnterPrivateMountNamespace()
     return 0;
 }
 
-class RealDriveTest : public testing::Test {
+class RealDriveTest : public DriveCopyFixture {
 protected:
     void SetUp() override
     {
         if (g_NamespaceError != 0)
             GTEST_SKIP() << "no private mount namespace for a test drive: " << std::strerror(g_NamespaceError);
-        fs::create_directories(m_ProgramFolder);
         fs::create_directories(m_MountPoint);
         if (mount("tmpfs", m_MountPoint.c_str(), "tmpfs", 0, "size=104k") != 0)
             GTEST_SKIP() << "cannot mount a 104 KiB tmpfs: " << std::strerror(errno);
@@ -56,28 +54,15 @@ protected:
             umount2(m_MountPoint.c_str(), MNT_DETACH);
     }
 
-    // A user who picks an image file of totalLength bytes stating the given BodyLength.
-    RecordingUser UserChoosingImage(std::uint8_t high, std::uint8_t low, std::size_t totalLength)
+    // The drive copy of a chosen image on the machine's real mounts.
+    void RunWithImage(std::uint16_t bodyLength, std::size_t totalLength)
     {
-        m_Image = MakeImageBytes(high, low, totalLength);
-        WriteFileBytes(m_ImageFile, m_Image);
-        return RecordingUser(Wide(m_ImageFile));
+        ChooseImage(bodyLength, totalLength);
+        CDriveCopy(m_User, m_Volumes, m_ProgramFolder, m_Copier).RunDriveCopy();
     }
 
-    // The drive copy on the machine's real mounts.
-    void Run(IUserInterface& user) { CDriveCopy(user, m_Volumes, m_ProgramFolder, m_Copier).RunDriveCopy(); }
-
-    std::vector<std::uint8_t> ImageStart(std::size_t n) const
-    {
-        return {m_Image.begin(), m_Image.begin() + static_cast<std::ptrdiff_t>(n)};
-    }
-
-    TempFolder m_Root;
     // Blanks and quotes: the mount table writes the blank as \040.
     fs::path m_MountPoint = m_Root.Path() / "device \"drive\"";
-    fs::path m_ProgramFolder = m_Root.Path() / "program";
-    fs::path m_ImageFile = m_Root.Path() / "firmware.dat";
-    std::vector<std::uint8_t> m_Image;
     bool m_Mounted = false;
     const MountedVolumeList m_Volumes;
     const FlushedFileCopy m_Copier;
@@ -91,12 +76,11 @@ TEST_F(RealDriveTest, IsFoundAmongTheMachinesMountsAndReceivesTheImage)
     EXPECT_EQ(m_Volumes.TotalSize(Wide(m_MountPoint)), DeviceDriveSize);
     EXPECT_EQ(FindDeviceDrive(m_Volumes), Wide(m_MountPoint));
 
-    RecordingUser user = UserChoosingImage(0xFF, 0xFF, 66047 + 28 + 4096);
-    Run(user);
+    RunWithImage(0xFFFF, 66047 + 28 + 4096);
 
-    EXPECT_EQ(user.Messages(), (std::vector<ShownMessage>{{LoadText(TextUpdateSucceeded), LoadText(TextAppName)}}));
-    EXPECT_TRUE(user.Prompts().empty());
-    EXPECT_EQ(ReadFileBytes(m_ProgramFolder / "1.dat"), ImageStart(66047));
+    EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextUpdateSucceeded)});
+    EXPECT_TRUE(m_User.CallsOf(UiCall::Prompt).empty());
+    EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(66047));
     EXPECT_EQ(ReadFileBytes(m_MountPoint / "1.dat"), ImageStart(66047));
 }
 
@@ -128,12 +112,11 @@ TEST_P(FailingRealDrive, ShowsTheFailureAndLeavesNoImageOnTheDrive)
     if (HasFatalFailure())
         return;
 
-    RecordingUser user = UserChoosingImage(0x01, 0x80, 2000);
-    Run(user);
+    RunWithImage(0x0180, 2000);
 
-    EXPECT_EQ(user.Messages(), (std::vector<ShownMessage>{{LoadText(TextDriveCopyFailed), LoadText(TextAppName)}}));
+    EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextDriveCopyFailed)});
     EXPECT_FALSE(fs::exists(m_MountPoint / "1.dat"));
-    EXPECT_EQ(ReadFileBytes(m_ProgramFolder / "1.dat"), ImageStart(896));
+    EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(896));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingRealDrive,
