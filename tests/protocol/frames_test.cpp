@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -160,23 +161,27 @@ TEST(SplitFrame, StopsAfterAFailedFirstWrite)
 // together is whole, and the data arrives intact and in order.
 TEST_F(ReceiverFixture, ConcurrentSendersNeverMixTheirFrames)
 {
-    constexpr int Frames = 200;
+    constexpr int Frames = 2000;
     const Bytes data = PatternBytes(100, 5);  // 107 bytes: three pieces each
-    std::thread poller([&] {
-        for (int i = 0; i < Frames * 3; ++i)
-            SendCommand(hid, TransportCode, PollCommand, 0);
-    });
     // Image data is taken only after a firmware information.
     SendFirmwareInfo(hid, TransportCode, DecodeFirmwareInfo(InfoRecord));
+    std::latch start(2);
+    std::thread poller([&] {
+        start.arrive_and_wait();
+        for (int i = 0; i < Frames; ++i)
+            SendCommand(hid, TransportCode, PollCommand, 0);
+    });
+    start.arrive_and_wait();
     for (int i = 0; i < Frames; ++i)
         SendData(hid, TransportCode, data.data(), static_cast<int>(data.size()));
     poller.join();
 
     EXPECT_EQ(receiver->MalformedCount(), 0u);
-    EXPECT_EQ(receiver->PollCount(), static_cast<std::size_t>(Frames * 3));
+    EXPECT_EQ(receiver->PollCount(), static_cast<std::size_t>(Frames));
+    EXPECT_EQ(receiver->ChunkCount(), static_cast<std::size_t>(Frames));
     Bytes expected;
     for (int i = 0; i < Frames; ++i)
-        expected = Concat(expected, data);
+        expected.insert(expected.end(), data.begin(), data.end());
     EXPECT_EQ(receiver->Payload(), expected);
 }
 

@@ -1,0 +1,206 @@
+// The update context's reset, the image selection with every way it can end, and the image
+// check.
+#include "Frames.h"
+#include "ReceiverFixture.h"
+#include "Texts.h"
+#include "VersionText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+TEST_F(ReceiverFixture, ResetStartsWithNothingOpenAndNoUpdateRunning)
+{
+    CUpdateEngine fresh{hid, user};
+    EXPECT_EQ(fresh.Context().UpdateState, StateNotInitialised);
+    EXPECT_EQ(fresh.Context().ImageTotal, 0u);
+    EXPECT_EQ(fresh.Context().InfoOffset, 0u);
+
+    auto& c = fresh.Context();
+    c.m_ImagePath = L"kept.dat";
+    c.m_ImageFile.reset(std::tmpfile());
+    c.m_SentBytes = 77;
+    c.m_FirmwareInfo.Version = 5;
+    c.m_Chunk.fill(0xAA);
+    fresh.ResetUpdateContext();
+    EXPECT_FALSE(c.m_ImageFile);
+    EXPECT_EQ(c.m_SentBytes, 0u);
+    EXPECT_EQ(c.m_FirmwareInfo.Version, 0u);
+    EXPECT_EQ(c.m_Chunk, (std::array<std::uint8_t, ChunkSize>{}));
+    EXPECT_EQ(c.UpdateState, StateIdle);
+    EXPECT_EQ(c.StopFlag, 1u);
+    EXPECT_EQ(c.LoopSentinel, VersionQueryPending);
+    EXPECT_EQ(c.m_ImagePath, L"kept.dat");
+}
+
+// A ready status before the dialog has initialised does nothing at all.
+TEST_F(ReceiverFixture, ReadyBeforeInitialisationIsIgnored)
+{
+    CUpdateEngine fresh{hid, user};
+    const std::uint8_t ready[11] = {0x00, 0x16, 0x07, 0x00, 0x14};
+    fresh.DispatchReply(TransportCode, ready);
+    EXPECT_TRUE(user.Calls().empty());
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+}
+
+TEST_F(ReceiverFixture, ConfirmedSelectionSendsTheRecordAndStartsTheStream)
+{
+    const ImageBuilder image = ImageBuilder().BodyLength(0x0180).Version(0x00030105).Payload(PatternBytes(64));
+    const auto path = ChooseImage(image);
+
+    ASSERT_EQ(engine.SelectImage(TransportCode), 1);
+
+    const auto chooser = user.CallsOf(UiCall::ChooseFile);
+    ASSERT_EQ(chooser.size(), 1u);
+    EXPECT_EQ(chooser[0].text, LoadText(TextFileType) + L"(*.dat)");
+    EXPECT_EQ(chooser[0].detail, L"*.dat");
+    EXPECT_EQ(chooser[0].folder, std::filesystem::current_path().wstring());
+    const auto prompts = user.CallsOf(UiCall::Prompt);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, ConfirmationText(DecodeFirmwareInfo(image.Record().data())));
+    EXPECT_EQ(prompts[0].value, 1);  // OK and Cancel
+
+    EXPECT_EQ(Context().m_ImagePath, path);
+    EXPECT_EQ(Context().InfoOffset, 896u);
+    EXPECT_EQ(Context().m_FirmwareInfo.ImageLength, 64u);
+    EXPECT_EQ(Context().UpdateState, StateImageChosen);
+    EXPECT_EQ(hid.m_ReadTimeout, 10u);
+    ASSERT_TRUE(receiver->FirmwareInfo());
+    Bytes sent = *receiver->FirmwareInfo();
+    for (int word = 0; word < 4; ++word)  // back to the file's byte order
+        std::reverse(sent.begin() + 4 * word, sent.begin() + 4 * word + 4);
+    const auto record = image.Record();
+    EXPECT_EQ(sent, Bytes(record.begin(), record.end()));
+}
+
+// Every way the selection can end without a confirmed image: what the user saw and what the
+// context holds afterwards. Nothing reaches the receiver in any of them.
+enum class Answer { CancelChooser, Choose, ChooseTooLongPath };
+
+struct CancelCase {
+    const char* name;
+    Answer answer;
+    std::size_t fileBytes;   // the image's first bytes that are written; 0: no file at all
+    int confirmation;        // the prompt's answer (when it is shown)
+    bool openErrorShown;     // text 17
+    bool confirmationShown;
+    bool pathChanged;
+    bool recordRead;         // InfoOffset and m_FirmwareInfo describe the chosen file
+};
+
+class SelectionEnds : public ReceiverFixture, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(SelectionEnds, WithoutTouchingTheReceiver)
+{
+    const CancelCase& p = GetParam();
+    const ImageBuilder image = ImageBuilder().BodyLength(3).Version(0x64).Payload(PatternBytes(40));
+    const Bytes bytes = image.Bytes();
+    std::wstring path = (folder.Path() / "chosen.dat").wstring();
+    if (p.fileBytes > 0)
+        folder.Write("chosen.dat", Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(p.fileBytes, bytes.size()))));
+    if (p.answer == Answer::ChooseTooLongPath)
+        path = folder.Path().wstring() + L"/" + std::wstring(1100, L'x') + L".dat";
+    if (p.answer == Answer::CancelChooser)
+        user.QueueChooserCancel();
+    else
+        user.QueueChosenFile(path);
+    user.QueuePromptAnswer(p.openErrorShown ? 1 : p.confirmation);
+
+    Context().m_ImagePath = L"earlier.dat";
+    Context().InfoOffset = 7;
+    Context().m_SentBytes = 99;
+
+    EXPECT_EQ(engine.SelectImage(TransportCode), 0);
+
+    const auto prompts = user.CallsOf(UiCall::Prompt);
+    ASSERT_EQ(prompts.size(), (p.openErrorShown || p.confirmationShown) ? 1u : 0u);
+    if (p.openErrorShown) {
+        EXPECT_EQ(prompts[0].text, LoadText(TextOpenFileError));
+        EXPECT_EQ(prompts[0].value, 0);  // OK alone
+    }
+    if (p.confirmationShown) {
+        EXPECT_EQ(prompts[0].value, 1);
+    }
+    EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
+    EXPECT_EQ(Context().m_ImagePath, p.pathChanged ? path : L"earlier.dat");
+    EXPECT_EQ(Context().InfoOffset, p.recordRead ? image.InfoOffset() : 7u);
+    EXPECT_EQ(Context().m_SentBytes, p.recordRead ? 0u : 99u);
+    if (p.recordRead) {
+        EXPECT_EQ(Context().m_FirmwareInfo.ImageLength, 40u);
+    }
+    EXPECT_EQ(Context().UpdateState, StateIdle);
+    EXPECT_EQ(hid.m_ReadTimeout, 1u);
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+}
+
+const CancelCase CancelCases[] = {
+    {"ChooserCancelled", Answer::CancelChooser, 0, 1, false, false, false, false},
+    {"FileMissing", Answer::Choose, 0, 1, true, false, true, false},
+    {"PathTooLongForTheSystem", Answer::ChooseTooLongPath, 0, 1, true, false, true, false},
+    {"FileShorterThanItsHeader", Answer::Choose, 10, 1, true, false, true, false},
+    {"FileEndsInsideTheRecord", Answer::Choose, 3 + 512 + 20, 1, true, false, true, false},
+    {"ConfirmationCancelled", Answer::Choose, 10000, 2, false, true, true, true},
+    {"ConfirmationCouldNotBeShown", Answer::Choose, 10000, -1, false, true, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, SelectionEnds, testing::ValuesIn(CancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The receiver's image request with the chooser cancelled: the update ends, silently.
+TEST_F(ReceiverFixture, CancelledSelectionEndsTheUpdateWithoutAMessage)
+{
+    user.QueueChooserCancel();
+    RunUpdate();
+    EXPECT_EQ(Context().StopFlag, 1u);
+    EXPECT_EQ(user.CallsOf(UiCall::ChooseFile).size(), 1u);
+    EXPECT_EQ(user.Calls().size(), 1u);
+    EXPECT_FALSE(receiver->FirmwareInfo());
+}
+
+struct CheckCase {
+    const char* name;
+    ImageBuilder image;
+    long cutTo;  // bytes of the file kept; -1 keeps it whole
+    std::uint32_t result;
+};
+
+class CheckImageCases : public ReceiverFixture, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckImageCases, NeedsTheWholePayloadBehindTheRecord)
+{
+    Bytes bytes = GetParam().image.Bytes();
+    if (GetParam().cutTo >= 0)
+        bytes.resize(static_cast<std::size_t>(GetParam().cutTo));
+    Context().m_ImagePath = folder.Write("check.dat", bytes).wstring();
+    Context().InfoOffset = GetParam().image.InfoOffset();
+    EXPECT_EQ(engine.CheckImage(), GetParam().result);
+}
+
+const CheckCase CheckCases[] = {
+    {"ExactSizePasses", ImageBuilder().Payload(PatternBytes(100)), -1, 100},
+    {"BodyLengthMovesTheRecord", ImageBuilder().BodyLength(0x0180).Payload(PatternBytes(100)), -1, 100},
+    {"BytesAfterThePayloadPass", ImageBuilder().Payload(PatternBytes(100)).Trailer(PatternBytes(7)), -1, 100},
+    {"ImageLengthZero", ImageBuilder().StatedLength(0).Trailer(PatternBytes(64)), -1, 0},
+    {"ShorterThanImageLengthPlusRecord", ImageBuilder().Payload(PatternBytes(100)).StatedLength(1000), -1, 0},
+    {"WrapAround", ImageBuilder().Payload(PatternBytes(100)).StatedLength(0xFFFFFFF0), -1, 0},
+    {"EndsInsideTheRecord", ImageBuilder().Payload(PatternBytes(100)), 512 + 20, 0},
+    {"EmptyFile", ImageBuilder().Payload(PatternBytes(100)), 0, 0},
+    // Record and some payload are there, the rest is missing: the file must not pass.
+    {"TruncatedPayload", ImageBuilder().Payload(PatternBytes(100)), 512 + 28 + 50, 0},
+    {"OneByteShort", ImageBuilder().Payload(PatternBytes(100)), 512 + 28 + 99, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CheckImageCases, testing::ValuesIn(CheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiverFixture, CheckImageOfAMissingFileIsZero)
+{
+    Context().m_ImagePath = (folder.Path() / "absent.dat").wstring();
+    Context().InfoOffset = 512;
+    EXPECT_EQ(engine.CheckImage(), 0u);
+}
+
+}  // namespace
