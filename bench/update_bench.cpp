@@ -1,0 +1,83 @@
+// Host-side cost of the update protocol: building and writing one image-data frame, and a
+// whole update (selection, paced stream, finish) against the emulated receiver.
+#include "EmulatedHidBus.h"
+#include "FakeDeviceWatcher.h"
+#include "FakeUsbDeviceList.h"
+#include "Frames.h"
+#include "Hid.h"
+#include "ImageBuilder.h"
+#include "ScriptedUser.h"
+#include "UpdateEngine.h"
+#include "UsbIds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A CHid that has found and opened a fresh emulated receiver.
+struct Channel {
+    EmulatedHidBus bus;
+    FakeUsbDeviceList usb;
+    FakeDeviceWatcher watcher;
+    std::shared_ptr<EmulatedReceiver> receiver =
+        bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
+    CHid hid{bus, usb, watcher};
+
+    Channel()
+    {
+        hid.FindUpdateDevice();
+        hid.OpenHidByPath();
+        hid.SetReadTimeout(1);
+    }
+};
+
+void BM_SendImageChunk(benchmark::State& state)
+{
+    auto channel = std::make_unique<Channel>();
+    const auto chunk = PatternBytes(32);
+    std::size_t sent = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SendData(channel->hid, TransportCode, chunk.data(), 32));
+        // Keep the receiver's records small: start it afresh now and then.
+        if (++sent % 4096 == 0) {
+            state.PauseTiming();
+            channel = std::make_unique<Channel>();
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 32);
+}
+BENCHMARK(BM_SendImageChunk);
+
+void BM_WholeUpdate(benchmark::State& state)
+{
+    const auto payloadBytes = static_cast<std::size_t>(state.range(0));
+    TempFolder folder;
+    const auto path = folder.Write("image.dat", ImageBuilder().Payload(PatternBytes(payloadBytes)).Bytes());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto channel = std::make_unique<Channel>();
+        ScriptedUser user;
+        CUpdateEngine engine(channel->hid, user);
+        engine.ResetUpdateContext();
+        user.QueueChosenFile(path.wstring());
+        state.ResumeTiming();
+
+        engine.Context().StopFlag = 0;
+        SendCommand(channel->hid, TransportCode, UpdateRequest, 0);
+        while (engine.Context().StopFlag == 0) {
+            if (channel->hid.ReadHid(channel->hid.InputReport.data()) == ReadReportCame)
+                engine.DispatchReply(TransportCode, channel->hid.InputReport.data() + 1);
+            else
+                SendCommand(channel->hid, TransportCode, PollCommand, 0);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payloadBytes));
+}
+BENCHMARK(BM_WholeUpdate)->Arg(1024)->Arg(64 * 1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
