@@ -1,14 +1,10 @@
 // Host-side cost of the update protocol: building and writing one image-data frame, and a
 // whole update (selection, paced stream, finish) against the emulated receiver.
-#include "EmulatedHidBus.h"
-#include "FakeDeviceWatcher.h"
-#include "FakeUsbDeviceList.h"
 #include "Frames.h"
-#include "Hid.h"
 #include "ImageBuilder.h"
+#include "ReceiverChannel.h"
 #include "ScriptedUser.h"
 #include "UpdateEngine.h"
-#include "UsbIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,26 +12,17 @@
 
 namespace {
 
-// A CHid that has found and opened a fresh emulated receiver.
-struct Channel {
-    EmulatedHidBus bus;
-    FakeUsbDeviceList usb;
-    FakeDeviceWatcher watcher;
-    std::shared_ptr<EmulatedReceiver> receiver =
-        bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
-    CHid hid{bus, usb, watcher};
-
-    Channel()
-    {
-        hid.FindUpdateDevice();
-        hid.OpenHidByPath();
-        hid.SetReadTimeout(1);
-    }
-};
+std::unique_ptr<ReceiverChannel> OpenChannel()
+{
+    auto channel = std::make_unique<ReceiverChannel>();
+    channel->FindAndOpen();
+    channel->hid.SetReadTimeout(1);
+    return channel;
+}
 
 void BM_SendImageChunk(benchmark::State& state)
 {
-    auto channel = std::make_unique<Channel>();
+    auto channel = OpenChannel();
     const auto chunk = PatternBytes(32);
     std::size_t sent = 0;
     for (auto _ : state) {
@@ -43,7 +30,7 @@ void BM_SendImageChunk(benchmark::State& state)
         // Keep the receiver's records small: start it afresh now and then.
         if (++sent % 4096 == 0) {
             state.PauseTiming();
-            channel = std::make_unique<Channel>();
+            channel = OpenChannel();
             state.ResumeTiming();
         }
     }
@@ -58,7 +45,7 @@ void BM_WholeUpdate(benchmark::State& state)
     const auto path = folder.Write("image.dat", ImageBuilder().Payload(PatternBytes(payloadBytes)).Bytes());
     for (auto _ : state) {
         state.PauseTiming();
-        auto channel = std::make_unique<Channel>();
+        auto channel = OpenChannel();
         ScriptedUser user;
         CUpdateEngine engine(channel->hid, user);
         engine.ResetUpdateContext();

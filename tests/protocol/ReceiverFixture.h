@@ -2,15 +2,11 @@
 // The update engine on a CHid that has found and opened an emulated receiver, a scripted
 // user, and a temporary folder for image files. Replies are read and dispatched on the test
 // thread, as a worker would.
-#include "EmulatedHidBus.h"
-#include "FakeDeviceWatcher.h"
-#include "FakeUsbDeviceList.h"
 #include "Frames.h"
-#include "Hid.h"
 #include "ImageBuilder.h"
+#include "ReceiverChannel.h"
 #include "ScriptedUser.h"
 #include "UpdateEngine.h"
-#include "UsbIds.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +17,7 @@ class ReceiverFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(hid.FindUpdateDevice(), 1);
-        ASSERT_EQ(hid.OpenHidByPath(), 1);
+        ASSERT_TRUE(channel.FindAndOpen());
         hid.SetReadTimeout(1);  // replies are queued before they are read; don't idle
         engine.ResetUpdateContext();
     }
@@ -70,12 +65,9 @@ protected:
 
     UpdateContext& Context() { return engine.Context(); }
 
-    EmulatedHidBus bus;
-    FakeUsbDeviceList usb;
-    FakeDeviceWatcher watcher;
-    std::shared_ptr<EmulatedReceiver> receiver =
-        bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
-    CHid hid{bus, usb, watcher};
+    ReceiverChannel channel;
+    CHid& hid = channel.hid;
+    std::shared_ptr<EmulatedReceiver>& receiver = channel.receiver;
     ScriptedUser user;
     CUpdateEngine engine{hid, user};
     TempFolder folder;

@@ -136,11 +136,8 @@ TEST(PutBigEndian32, RewritesTheValueMostSignificantByteFirst)
 // would be read as a frame of its own.
 TEST(SplitFrame, StopsAfterAFailedFirstWrite)
 {
-    EmulatedHidBus bus;
-    FakeUsbDeviceList usb;
-    FakeDeviceWatcher watcher;
-    auto receiver = bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
-    CHid hid{bus, usb, watcher};
+    ReceiverChannel channel;
+    CHid& hid = channel.hid;
     ASSERT_EQ(hid.FindUpdateDevice(), 1);
 
     // No write handle yet: WriteHid fills the output report and fails; had the second piece
@@ -151,10 +148,10 @@ TEST(SplitFrame, StopsAfterAFailedFirstWrite)
 
     // The receiver unplugged: nothing reaches it, the failure is reported.
     ASSERT_EQ(hid.OpenHidByPath(), 1);
-    receiver->Unplug();
+    channel.receiver->Unplug();
     EXPECT_EQ(SendData(hid, TransportCode, Data40.data(), 40), 0);
     EXPECT_EQ(SendCommand(hid, TransportCode, PollCommand, 0), 0);
-    EXPECT_TRUE(receiver->ReceivedReports().empty());
+    EXPECT_TRUE(channel.receiver->ReceivedReports().empty());
 }
 
 // One thread streams split data frames while another polls: every frame the receiver puts

@@ -1,0 +1,21 @@
+#pragma once
+// A CHid on an emulated bus with one receiver attached at the configured ids.
+#include "EmulatedHidBus.h"
+#include "FakeDeviceWatcher.h"
+#include "FakeUsbDeviceList.h"
+#include "Hid.h"
+#include "UsbIds.h"
+
+#include <memory>
+
+struct ReceiverChannel {
+    // Scans and opens the receiver; true when both worked.
+    bool FindAndOpen() { return hid.FindUpdateDevice() == 1 && hid.OpenHidByPath() == 1; }
+
+    EmulatedHidBus bus;
+    FakeUsbDeviceList usb;
+    FakeDeviceWatcher watcher;
+    std::shared_ptr<EmulatedReceiver> receiver =
+        bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
+    CHid hid{bus, usb, watcher};
+};
