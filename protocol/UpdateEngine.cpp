@@ -58,8 +58,11 @@ int CUpdateEngine::SelectImage(std::uint8_t transport)
     // message: no made-up record ever reaches the confirmation or the receiver.
     std::uint32_t infoOffset = 0;
     FirmwareInfo info;
-    const ImageFile file = OpenImageFile(c.m_ImagePath);
-    if (!file || !ReadImageRecord(file.get(), infoOffset, info)) {
+    const bool recordRead = [&] {
+        const ImageFile file = OpenImageFile(c.m_ImagePath);  // closed before anything is asked
+        return file && ReadImageRecord(file.get(), infoOffset, info);
+    }();
+    if (!recordRead) {
         m_Ui.ShowPrompt(LoadText(TextOpenFileError), PromptOkOnly);
         return 0;
     }
