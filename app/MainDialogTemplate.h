@@ -23,9 +23,9 @@ constexpr int TemplateFontPixels = 12;  // 9 points at 96 dpi
 
 // Font of the instruction text, chosen at build time.
 constexpr bool UseChineseFont = false;
-struct InstructionFontSpec {
+struct InstructionFontChoice {
     const char* face;
     int cellHeight;  // pixels from the top of the tallest glyph to the bottom of the deepest
 };
-constexpr InstructionFontSpec InstructionFont =
-    UseChineseFont ? InstructionFontSpec{"微软雅黑", 18} : InstructionFontSpec{"Arial", 15};
+constexpr InstructionFontChoice InstructionFont =
+    UseChineseFont ? InstructionFontChoice{"微软雅黑", 18} : InstructionFontChoice{"Arial", 15};
