@@ -38,7 +38,10 @@ constexpr std::uint32_t StreamReadTimeout = 10;
 
 }  // namespace
 
-CUpdateEngine::CUpdateEngine(CHid& hid, IUserInterface& ui) : m_Hid(hid), m_Ui(ui) {}
+CUpdateEngine::CUpdateEngine(CHid& hid, IUserInterface& ui, std::function<void()> driveCopy)
+    : m_Hid(hid), m_Ui(ui), m_DriveCopy(std::move(driveCopy))
+{
+}
 
 void CUpdateEngine::ResetUpdateContext()
 {

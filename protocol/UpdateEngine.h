@@ -1,19 +1,62 @@
 #pragma once
-// The device side of the main dialog: the update context and the reply dispatcher that runs
-// an update as the receiver asks for it (image selection, the paced stream, the outcome).
-// It reaches the user only through IUserInterface and the receiver only through CHid.
+// The device side of the main dialog: the update context, the reply dispatcher that runs
+// an update as the receiver asks for it (image selection, the paced stream, the outcome), and
+// the worker threads that talk to the receiver. It reaches the user only through
+// IUserInterface and the receiver only through CHid.
 #include "UpdateContext.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class CHid;
 class IUserInterface;
 
 class CUpdateEngine {
 public:
-    CUpdateEngine(CHid& hid, IUserInterface& ui);
+    // driveCopy runs one whole drive-copy update (the drive-copy thread's work); without it
+    // the Update button does nothing for a drive-copy model.
+    CUpdateEngine(CHid& hid, IUserInterface& ui, std::function<void()> driveCopy = {});
+    // Ends and joins every worker (Shutdown).
+    ~CUpdateEngine();
     CUpdateEngine(const CUpdateEngine&) = delete;
     CUpdateEngine& operator=(const CUpdateEngine&) = delete;
+
+    // --- the workers and their starters (DeviceWorkers.cpp) ---
+
+    // Opens the channel and starts a version-query worker; nothing in drive-copy mode, when
+    // the channel cannot be opened, or while closing. While an update runs the query waits
+    // until the update worker has ended: a reopened channel would lose the update's replies.
+    void StartVersionQuery();
+
+    // The Update button: the drive-copy thread for a drive-copy model; otherwise opens the
+    // channel, clears StopFlag, disables the button and starts the update worker. A press
+    // while an update worker runs is refused with a prompt and changes nothing.
+    void OnUpdateButton();
+
+    // A new scan; the button and the status line follow whether an update device is there.
+    void RefreshDeviceState();
+
+    // The workers' bodies, as they run on their threads; exit codes as documented for them.
+    // The version worker: 0. The update worker: 1 after its loop, 0 when its UpdateRequest
+    // could not be written.
+    unsigned VersionQueryThread();
+    unsigned UpdateThread();
+    void DriveCopyThread();
+
+    // Ends every worker and waits for them: loops stop after their current pass and no new
+    // worker starts. Whoever shows the workers' prompts must release them first (the dialog's
+    // BeginClosing), or a worker waiting for an answer would never get to its loop test.
+    void Shutdown();
+
+    // True while a worker thread of any kind has not ended yet.
+    bool WorkersRunning() const;
+    // True from the Update button's start of an update worker until its loop has ended.
+    bool UpdateRunning() const { return m_UpdateRunning; }
 
     // The reset the dialog runs once when it initialises.
     void ResetUpdateContext();
@@ -42,6 +85,17 @@ public:
     const UpdateContext& Context() const { return m_Context; }
 
 private:
+    // What one pass of a worker loop saw.
+    enum class PassResult { Dispatched, Polled, ChannelLost };
+
+    // One pass, guarded so that one worker at a time reads and dispatches: read one report
+    // into InputReport and dispatch it, or poll after an empty read. ChannelLost when the
+    // receiver has gone or the channel has no read handle: nothing can come any more.
+    PassResult RunOnePass();
+    // Starts body on a thread kept in m_Workers, after joining the ones that have ended.
+    void StartWorker(std::function<void()> body);
+    bool Closing() const { return m_Closing; }
+
     void StartStream(std::uint8_t transport);
     void StreamNextChunk(std::uint8_t transport);
     // Reads the next chunk and sends it; false (after FailUpdate) when the file ran out
@@ -53,4 +107,16 @@ private:
     CHid& m_Hid;
     IUserInterface& m_Ui;
     UpdateContext m_Context;
+    std::function<void()> m_DriveCopy;
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::mutex m_DispatchMutex;  // one worker pass at a time; never taken on the GUI thread
+    mutable std::mutex m_WorkersMutex;
+    std::vector<Worker> m_Workers;  // guarded by m_WorkersMutex
+    std::atomic<bool> m_Closing{false};
+    std::atomic<bool> m_UpdateRunning{false};
+    std::atomic<bool> m_VersionQueryDeferred{false};  // asked for while an update ran
 };

@@ -254,6 +254,11 @@ bool EmulatedReceiver::ImageComplete() const
 
 void EmulatedReceiver::AnswerReadyOrFault(bool imageComplete)
 {
+    if (m_UnplugChunk && *m_UnplugChunk == m_Chunks) {
+        m_UnplugChunk.reset();
+        Unplug();
+        return;
+    }
     if (m_FailChunk && *m_FailChunk == m_Chunks) {
         m_FailChunk.reset();
         Reply(StatusReport(m_FailStatus));
@@ -303,6 +308,12 @@ void EmulatedReceiver::FailAtChunk(std::size_t k, std::uint8_t status)
     std::lock_guard lock(m_Mutex);
     m_FailChunk = k;
     m_FailStatus = status;
+}
+
+void EmulatedReceiver::UnplugAtChunk(std::size_t k)
+{
+    std::lock_guard lock(m_Mutex);
+    m_UnplugChunk = k;
 }
 
 void EmulatedReceiver::ReplyCommand50WhenComplete(bool on) { SetLocked(m_Command50WhenComplete, on); }

@@ -60,6 +60,9 @@ public:
     // Answers image chunk k (1 = the first chunk; 0 = the firmware information) with the
     // failure status instead of StatusReady.
     void FailAtChunk(std::size_t k, std::uint8_t status);
+    // Unplugs itself (as Unplug) on taking image chunk k (0 = the firmware information),
+    // before answering it.
+    void UnplugAtChunk(std::size_t k);
     // Once the whole image (ImageLength bytes) is in, answer CommandReply 50 instead of the
     // ready status that would have asked for the update-finished frame.
     void ReplyCommand50WhenComplete(bool on);
@@ -164,6 +167,7 @@ private:
     std::uint32_t m_VersionWord = DefaultReceiverVersion;
     std::optional<std::size_t> m_FailChunk;
     std::uint8_t m_FailStatus = StatusFailure15;
+    std::optional<std::size_t> m_UnplugChunk;
     bool m_Command50WhenComplete = false;
     bool m_Silent = false;
     std::size_t m_DropReadies = 0;

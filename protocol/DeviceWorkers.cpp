@@ -1,0 +1,191 @@
+// The worker threads that talk to the receiver, and the handlers that start them. Device I/O
+// never runs on the GUI thread; the workers reach the user through IUserInterface, whose
+// calls block them while the GUI thread carries them out.
+#include "UpdateEngine.h"
+
+#include "Frames.h"
+#include "Hid.h"
+#include "Texts.h"
+#include "UserInterface.h"
+
+namespace {
+constexpr int PromptOkOnly = 0;
+}  // namespace
+
+CUpdateEngine::~CUpdateEngine()
+{
+    Shutdown();
+}
+
+void CUpdateEngine::StartWorker(std::function<void()> body)
+{
+    std::lock_guard lock(m_WorkersMutex);
+    if (Closing())
+        return;
+    // Threads that have ended are joined here, so the list only ever holds a few.
+    std::erase_if(m_Workers, [](Worker& worker) {
+        if (!*worker.ended)
+            return false;
+        worker.thread.join();
+        return true;
+    });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([body = std::move(body), ended] {
+        body();
+        *ended = true;
+    });
+    m_Workers.push_back({std::move(thread), std::move(ended)});
+}
+
+void CUpdateEngine::Shutdown()
+{
+    m_Closing = true;
+    m_Context.StopFlag = 1;
+    // A worker that is just ending may still start another (a deferred version query);
+    // StartWorker refuses once closing has begun, so this ends after a round or two.
+    for (;;) {
+        std::vector<Worker> workers;
+        {
+            std::lock_guard lock(m_WorkersMutex);
+            workers.swap(m_Workers);
+        }
+        if (workers.empty())
+            return;
+        for (Worker& worker : workers)
+            worker.thread.join();
+    }
+}
+
+bool CUpdateEngine::WorkersRunning() const
+{
+    std::lock_guard lock(m_WorkersMutex);
+    for (const Worker& worker : m_Workers)
+        if (!*worker.ended)
+            return true;
+    return false;
+}
+
+CUpdateEngine::PassResult CUpdateEngine::RunOnePass()
+{
+    // InputReport and the update context serve one worker at a time: the report is read
+    // whole and dispatched once, by the worker that read it.
+    std::lock_guard pass(m_DispatchMutex);
+    const std::uint32_t read = m_Hid.ReadHid(m_Hid.InputReport.data());
+    if (read == ReadReportCame) {
+        DispatchReply(TransportCode, m_Hid.InputReport.data() + 1);
+        return PassResult::Dispatched;
+    }
+    // Without a read handle, or with the receiver unplugged, every read fails at once: the
+    // loop would only spin.
+    if (read == ReadDeviceGone || read == ReadNoHandle || m_Hid.DeviceGone())
+        return PassResult::ChannelLost;
+    SendCommand(m_Hid, TransportCode, PollCommand, 0);
+    return m_Hid.DeviceGone() ? PassResult::ChannelLost : PassResult::Polled;
+}
+
+void CUpdateEngine::StartVersionQuery()
+{
+    if (m_Hid.DriveCopyMode != 0 || Closing())
+        return;
+    m_Context.LoopSentinel = VersionQueryPending;
+    if (m_UpdateRunning) {
+        m_VersionQueryDeferred = true;
+        return;
+    }
+    if (m_Hid.OpenHidByPath() == 0)
+        return;
+    StartWorker([this] { VersionQueryThread(); });
+}
+
+unsigned CUpdateEngine::VersionQueryThread()
+{
+    m_Context.LoopSentinel = VersionQueryPending;
+    {
+        // Opened under the pass guard, and not at all while an update runs: the update's
+        // replies wait on the open channel, and a new one would never see them.
+        std::lock_guard pass(m_DispatchMutex);
+        if (Closing())
+            return 0;
+        if (m_UpdateRunning) {
+            m_VersionQueryDeferred = true;
+            return 0;
+        }
+        if (m_Hid.OpenHidByPath() == 0)
+            return 0;
+        SendDataFrame(m_Hid, TransportCode, SubcommandVersionQuery, nullptr, 0);
+    }
+    do {
+        if (RunOnePass() == PassResult::ChannelLost)
+            break;  // a new arrival starts a new query
+    } while (m_Context.LoopSentinel == VersionQueryPending && !Closing());
+    return 0;
+}
+
+void CUpdateEngine::OnUpdateButton()
+{
+    if (Closing())
+        return;
+    if (m_Hid.DriveCopyMode != 0) {
+        // The drive copy itself refuses a second run while one is at work.
+        StartWorker([this] { DriveCopyThread(); });
+        return;
+    }
+    // A device change may have enabled the button during an update; a second update worker
+    // would reopen the channel and interleave its frames with the running update.
+    if (m_UpdateRunning) {
+        m_Ui.ShowPrompt(LoadText(TextUpdateAlreadyRunning), PromptOkOnly);
+        return;
+    }
+    if (m_Hid.OpenHidByPath() == 0)
+        return;
+    m_Context.StopFlag = 0;
+    m_UpdateRunning = true;
+    m_Ui.EnableUpdateButton(false);
+    StartWorker([this] { UpdateThread(); });
+}
+
+unsigned CUpdateEngine::UpdateThread()
+{
+    int requested = 0;
+    {
+        std::lock_guard pass(m_DispatchMutex);
+        requested = SendCommand(m_Hid, TransportCode, UpdateRequest, 0);
+    }
+    if (requested == 0) {
+        // Ends without a rescan: the button stays off until a device change. The user is told,
+        // so a press that did nothing is not left unexplained.
+        m_UpdateRunning = false;
+        m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptOkOnly);
+        return 0;
+    }
+
+    do {
+        if (RunOnePass() == PassResult::ChannelLost) {
+            // Unplugged mid-update: no reply will ever end the update, so end it here.
+            if (!Closing())
+                FailUpdate();
+            break;
+        }
+    } while (m_Context.StopFlag == 0 && !Closing());
+    m_UpdateRunning = false;
+    if (Closing())
+        return 1;
+
+    RefreshDeviceState();
+    if (m_VersionQueryDeferred.exchange(false) && m_Hid.m_bDeviceFound != 0 && m_Hid.DriveCopyMode == 0)
+        StartWorker([this] { VersionQueryThread(); });
+    return 1;
+}
+
+void CUpdateEngine::RefreshDeviceState()
+{
+    const bool present = m_Hid.FindUpdateDevice() != 0;
+    m_Ui.EnableUpdateButton(present);
+    m_Ui.ShowStatusLine(present);
+}
+
+void CUpdateEngine::DriveCopyThread()
+{
+    if (m_DriveCopy)
+        m_DriveCopy();
+}

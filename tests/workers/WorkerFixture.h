@@ -1,0 +1,103 @@
+#pragma once
+// The update engine with its workers on their own threads, on a CHid that has scanned an
+// emulated receiver, a scripted user and a drive-copy stand-in that counts its runs.
+#include "ImageBuilder.h"
+#include "ReceiverChannel.h"
+#include "ScriptedUser.h"
+#include "UpdateEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+// Polls pred until it holds; false after the limit.
+inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Holds the threads that reach it until it is opened (at most 10 s, so nothing hangs).
+class Gate {
+public:
+    void Pass()
+    {
+        std::unique_lock lock(m_Mutex);
+        ++m_Waiting;
+        m_Changed.wait_for(lock, 10s, [&] { return m_Open; });
+    }
+    void Open()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    int Waiting() const
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Waiting;
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+    int m_Waiting = 0;
+};
+
+class WorkerFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine.ResetUpdateContext();
+        ASSERT_EQ(hid.FindUpdateDevice(), 1);
+    }
+
+    void TearDown() override
+    {
+        confirmation.Open();
+        engine.Shutdown();
+    }
+
+    // Writes an image file and queues it as the user's choice.
+    void ChooseImage(const ImageBuilder& image) { user.QueueChosenFile(folder.Write("image.dat", image.Bytes()).wstring()); }
+
+    // Workers that reach the version confirmation wait there until the gate opens.
+    void HoldAtConfirmation()
+    {
+        user.OnPrompt([this](const std::wstring&, int form) {
+            if (form == 1)
+                confirmation.Pass();
+        });
+    }
+
+    // Waits until no worker runs any more.
+    bool WorkersEnd() { return WaitUntil([&] { return !engine.WorkersRunning(); }); }
+
+    std::size_t ReceiverOpens() const { return channel.bus.OpenAttempts(ReceiverPath); }
+
+    static constexpr const char* ReceiverPath = "/dev/hidraw-receiver";
+
+    ReceiverChannel channel;
+    CHid& hid = channel.hid;
+    std::shared_ptr<EmulatedReceiver>& receiver = channel.receiver;
+    ScriptedUser user;
+    Gate confirmation;
+    TempFolder folder;
+    std::atomic<int> driveCopies{0};
+    // Last, so that its workers are joined before anything they use goes away.
+    CUpdateEngine engine{hid, user, [this] { ++driveCopies; }};
+};

@@ -1,0 +1,220 @@
+// The update worker from the Update button to the rescan: its outcomes, a receiver that goes
+// away, an UpdateRequest that cannot be written, a second press while it runs, and a version
+// worker reading the same channel meanwhile.
+#include "EmulatedReceiver.h"
+#include "Frames.h"
+#include "Texts.h"
+#include "WorkerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct OutcomeCase {
+    const char* name;
+    std::function<void(EmulatedReceiver&, ScriptedUser&)> arrange;
+    bool chooseFile;
+    std::vector<int> promptTexts;   // after the confirmation
+    int messageBoxText;             // 0: none
+    bool payloadComplete;
+    bool presentAfter;              // the rescan's result: button and status line
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpdateWorker : public WorkerFixture {};
+
+class UpdateOutcome : public WorkerFixture, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(UpdateOutcome, EndsTheLoopAndThenFollowsTheDevice)
+{
+    const OutcomeCase& p = GetParam();
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(200, 3));
+    if (p.chooseFile)
+        ChooseImage(image);
+    p.arrange(*receiver, user);
+
+    engine.OnUpdateButton();
+    EXPECT_TRUE(engine.UpdateRunning());
+    ASSERT_TRUE(WorkersEnd());
+    EXPECT_FALSE(engine.UpdateRunning());
+    EXPECT_EQ(engine.Context().StopFlag, 1u);
+    EXPECT_EQ(receiver->UpdateRequestCount(), 1u);
+
+    // The button goes off as the update starts; the rescan is the last thing the worker does.
+    const auto calls = user.Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, UiCall::EnableButton);
+    EXPECT_EQ(calls.front().value, 0);
+    EXPECT_EQ(calls[calls.size() - 2].kind, UiCall::EnableButton);
+    EXPECT_EQ(calls[calls.size() - 2].value, p.presentAfter ? 1 : 0);
+    EXPECT_EQ(calls.back().kind, UiCall::StatusLine);
+    EXPECT_EQ(calls.back().value, p.presentAfter ? 1 : 0);
+
+    std::vector<std::wstring> expectedPrompts;
+    if (p.chooseFile)
+        expectedPrompts.push_back(user.PromptTexts().at(0));  // the confirmation
+    for (int text : p.promptTexts)
+        expectedPrompts.push_back(LoadText(text));
+    EXPECT_EQ(user.PromptTexts(), expectedPrompts);
+    const auto boxes = user.CallsOf(UiCall::MessageBox);
+    if (p.messageBoxText == 0) {
+        EXPECT_TRUE(boxes.empty());
+    } else {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, LoadText(p.messageBoxText));
+    }
+    EXPECT_EQ(receiver->Payload() == image.PayloadBytes(), p.payloadComplete);
+    EXPECT_EQ(receiver->UpdateDone(), p.payloadComplete);
+    EXPECT_FALSE(engine.Context().m_ImageFile);
+}
+
+const OutcomeCase OutcomeCases[] = {
+    {"Success", [](EmulatedReceiver&, ScriptedUser&) {}, true, {}, TextUpdateSucceeded, true, true},
+    {"FailureStatus", [](EmulatedReceiver& r, ScriptedUser&) { r.FailAtChunk(3, StatusFailure15); }, true,
+     {TextUpdateFailed}, 0, false, true},
+    {"CancelAtChooser", [](EmulatedReceiver&, ScriptedUser&) {}, false, {}, 0, false, true},
+    {"CancelAtConfirmation", [](EmulatedReceiver&, ScriptedUser& u) { u.QueuePromptAnswer(2); }, true, {}, 0,
+     false, true},
+    // Unplugged mid-stream: the update fails instead of polling a device that is gone.
+    {"UnpluggedMidStream", [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(2); }, true,
+     {TextUpdateFailed}, 0, false, false},
+    {"UnpluggedAtFirmwareInformation", [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(0); }, true,
+     {TextUpdateFailed}, 0, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, UpdateOutcome, testing::ValuesIn(OutcomeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Replies that come late leave reads empty; each is answered by a poll.
+TEST_F(UpdateWorker, SlowReceiverIsPolledBetweenReplies)
+{
+    receiver->SetReplyDelay(std::chrono::milliseconds(25));
+    ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WorkersEnd());
+    EXPECT_GT(receiver->PollCount(), 0u);
+    EXPECT_TRUE(receiver->UpdateDone());
+}
+
+// The worker ends at once when its first write fails: no rescan, StopFlag left at 0 and the
+// button left off, but the user is told that the update failed.
+TEST_F(UpdateWorker, UnwritableUpdateRequestEndsTheWorkerWithoutARescan)
+{
+    ASSERT_EQ(hid.OpenHidByPath(), 1);
+    receiver->Unplug();
+    engine.Context().StopFlag = 0;
+
+    EXPECT_EQ(engine.UpdateThread(), 0u);
+
+    EXPECT_EQ(engine.Context().StopFlag, 0u);
+    EXPECT_EQ(user.PromptTexts(), std::vector<std::wstring>{LoadText(TextUpdateFailed)});
+    EXPECT_TRUE(user.CallsOf(UiCall::EnableButton).empty());
+    EXPECT_TRUE(user.CallsOf(UiCall::StatusLine).empty());
+    EXPECT_EQ(receiver->UpdateRequestCount(), 0u);
+}
+
+TEST_F(UpdateWorker, ButtonDoesNothingWhenTheChannelCannotBeOpened)
+{
+    channel.bus.SetOpenFails(ReceiverPath, true);
+    engine.OnUpdateButton();
+    EXPECT_FALSE(engine.WorkersRunning());
+    EXPECT_FALSE(engine.UpdateRunning());
+    EXPECT_TRUE(user.Calls().empty());
+    EXPECT_EQ(engine.Context().StopFlag, 1u);
+}
+
+// A press while an update runs (a device change may have enabled the button) is refused: the
+// running update keeps its channel and completes.
+TEST_F(UpdateWorker, SecondPressWhileAnUpdateRunsIsRefused)
+{
+    HoldAtConfirmation();
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(300, 5));
+    ChooseImage(image);
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+    const std::size_t opens = ReceiverOpens();
+
+    engine.OnUpdateButton();
+
+    EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateAlreadyRunning));
+    EXPECT_EQ(ReceiverOpens(), opens);
+    confirmation.Open();
+    ASSERT_TRUE(WorkersEnd());
+    EXPECT_EQ(receiver->UpdateRequestCount(), 1u);
+    EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
+    EXPECT_TRUE(receiver->UpdateDone());
+    EXPECT_EQ(receiver->MalformedCount(), 0u);
+}
+
+// An arrival during an update asks for the version only once the update has ended: a channel
+// reopened under the update would lose the replies it waits for.
+TEST_F(UpdateWorker, VersionQueryDuringAnUpdateWaitsForItsEnd)
+{
+    HoldAtConfirmation();
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(100));
+    ChooseImage(image);
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+    const std::size_t opens = ReceiverOpens();
+
+    engine.StartVersionQuery();
+    EXPECT_EQ(ReceiverOpens(), opens);
+    EXPECT_EQ(receiver->VersionQueryCount(), 0u);
+
+    confirmation.Open();
+    ASSERT_TRUE(WaitUntil([&] { return receiver->VersionQueryCount() == 1; }));
+    ASSERT_TRUE(WorkersEnd());
+    EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
+    EXPECT_EQ(user.StatusText(), L"V1.23");
+}
+
+// A version worker that never gets its answer keeps reading the same channel through the whole
+// update: each report is still dispatched once, so exactly one chunk goes out per ready.
+TEST_F(UpdateWorker, VersionAndUpdateWorkersShareTheChannel)
+{
+    receiver->SetVersionWord(VersionQueryPending);
+    engine.StartVersionQuery();
+    ASSERT_TRUE(WaitUntil([&] { return !user.StatusText().empty(); }));
+
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(2000, 7));
+    ChooseImage(image);
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WaitUntil([&] { return !engine.UpdateRunning(); }));
+
+    EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
+    EXPECT_EQ(receiver->ChunkCount(), (2000u + 31) / 32);
+    EXPECT_TRUE(receiver->UpdateDone());
+    EXPECT_EQ(receiver->MalformedCount(), 0u);
+    EXPECT_EQ(user.CallsOf(UiCall::MessageBox).size(), 1u);
+    EXPECT_TRUE(engine.WorkersRunning());  // the version worker still waits for a version
+
+    engine.Shutdown();
+    EXPECT_FALSE(engine.WorkersRunning());
+}
+
+// A version report that the update worker reads ends the version worker too.
+TEST_F(UpdateWorker, VersionReportReadByEitherWorkerEndsTheVersionWorker)
+{
+    receiver->SetSilent(true);
+    engine.StartVersionQuery();
+    ASSERT_TRUE(WaitUntil([&] { return receiver->PollCount() >= 1; }));
+    HoldAtConfirmation();
+    receiver->SetSilent(false);
+    ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+
+    receiver->InjectReport(EmulatedReceiver::StatusReport(StatusVersionCode, DefaultReceiverVersion));
+    confirmation.Open();
+    ASSERT_TRUE(WorkersEnd());
+    EXPECT_EQ(user.StatusText(), L"V1.23");
+    EXPECT_TRUE(receiver->UpdateDone());
+}
+
+}  // namespace
