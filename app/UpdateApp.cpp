@@ -1,6 +1,11 @@
 #include "UpdateApp.h"
 
+#include "HidapiBus.h"
+#include "StagingFile.h"
+#include "UdevDeviceWatcher.h"
+#include "UdevUsbDeviceList.h"
 #include "UpdateDlg.h"
+#include "VolumeList.h"
 
 namespace {
 constexpr const char* InternalName = "update";
@@ -20,7 +25,12 @@ CUpdateApp::CUpdateApp(int& argc, char** argv) : QApplication(argc, argv)
 
 bool CUpdateApp::InitInstance()
 {
-    CUpdateDlg dialog;
+    // The machine's own devices and drives; they outlive the window that uses them.
+    HidapiBus hidBus;
+    UdevUsbDeviceList usbDevices;
+    UdevDeviceWatcher watcher;
+    const MountedVolumeList volumes;
+    CUpdateDlg dialog(DeviceSeams{hidBus, usbDevices, watcher, volumes, ProgramFolder()});
     dialog.exec();
     return false;
 }

@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QThread>
 
 #include <algorithm>
 
@@ -59,10 +61,13 @@ QString NameFilter(const std::wstring& filterText, const std::wstring& pattern)
 
 }  // namespace
 
-CUpdateDlg::CUpdateDlg()
+CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_GuiCaller(this)
+      m_GuiCaller(this),
+      m_Hid(seams.hidBus, seams.usbDevices, seams.watcher),
+      m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy),
+      m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
 {
     InitAppResources();
     m_hIcon = QIcon(IconPath(IconId));
@@ -73,7 +78,10 @@ CUpdateDlg::CUpdateDlg()
 
 CUpdateDlg::~CUpdateDlg()
 {
-    BeginClosing();
+    EndWorkers();
+    // The watcher's descriptor closes with m_Hid; nothing may watch it by then.
+    delete m_pDeviceNotifier;
+    m_pDeviceNotifier = nullptr;
     if (MainDialog == this)
         MainDialog = nullptr;
 }
@@ -109,6 +117,7 @@ void CUpdateDlg::CreateControls()
     updateButton->setAutoDefault(false);
     updateButton->setEnabled(false);
     updateButton->setObjectName(ControlName(IdUpdateButton));
+    connect(updateButton, &QPushButton::clicked, this, [this] { OnUpdateButton(); });
 
     new CMainWindowKeys(this);
     new CBackgroundDrag(this);
@@ -131,8 +140,8 @@ void CUpdateDlg::OnInitDialog()
 
     setWindowTitle(QString::fromStdWString(LoadText(TextAppName)) + QString::fromUtf8(TitleVersionSuffix));
 
-    // The update context is reset and the first device check runs here, once the window
-    // owns its device.
+    m_Engine.ResetUpdateContext();
+    FirstDeviceCheck();
 
     m_pInstructions->setFont(MakeInstructionFont());
 }
@@ -147,16 +156,108 @@ void CUpdateDlg::BeginClosing()
     m_GuiCaller.BeginClosing();
 }
 
-void CUpdateDlg::done(int result)
+void CUpdateDlg::EndWorkers()
 {
     BeginClosing();
+    m_Engine.Shutdown();
+}
+
+void CUpdateDlg::done(int result)
+{
+    EndWorkers();
     QDialog::done(result);
 }
 
 void CUpdateDlg::closeEvent(QCloseEvent* event)
 {
-    BeginClosing();
+    EndWorkers();
     QDialog::closeEvent(event);
+}
+
+void CUpdateDlg::FirstDeviceCheck()
+{
+    // Before the first scan, which registers this window for device changes.
+    m_Hid.m_hNotifyWnd = this;
+    if (m_Hid.FindUpdateDevice() == 0) {
+        EnableUpdateButton(false);
+        ShowStatusLine(false);
+    } else if (m_Hid.DeviceModel == ModelReceiver) {
+        EnableUpdateButton(true);
+        ShowStatusLine(true);
+        m_Engine.StartVersionQuery();
+    }
+}
+
+void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& watcher)
+{
+    // The notifier belongs to the GUI thread; a registration made elsewhere is handed over
+    // without waiting for it.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, &watcher] { ListenForDeviceChanges(watcher); }, Qt::QueuedConnection);
+        return;
+    }
+    delete m_pDeviceNotifier;
+    m_pDeviceNotifier = nullptr;
+    m_pWatcher = &watcher;
+    if (watcher.Descriptor() < 0)
+        return;
+    m_pDeviceNotifier = new QSocketNotifier(watcher.Descriptor(), QSocketNotifier::Read, this);
+    connect(m_pDeviceNotifier, &QSocketNotifier::activated, this, [this] { TakeDeviceEvents(); });
+}
+
+void CUpdateDlg::TakeDeviceEvents()
+{
+    if (m_pWatcher == nullptr)
+        return;
+    for (const std::uint32_t event : m_pWatcher->TakeEvents())
+        OnDeviceChange(event, 0);
+}
+
+bool CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventData*/)
+{
+    // A closing window follows no device any more.
+    if (m_GuiCaller.IsClosing())
+        return true;
+    const std::uint32_t event = eventType & 0xFFFF;
+    if (event != DeviceNodesChanged && event != DeviceArrival && event != DeviceRemoveComplete)
+        return true;
+
+    const bool present = m_Hid.FindUpdateDevice() != 0;
+    const bool updatable = m_Hid.DeviceModel == ModelReceiver;
+    const auto showAbsent = [this] {
+        EnableUpdateButton(false);
+        ShowStatusLine(false);
+        m_pStatusLine->clear();
+    };
+    switch (event) {
+    case DeviceNodesChanged:
+        if (!present) {
+            showAbsent();
+        } else if (updatable) {
+            EnableUpdateButton(true);
+            ShowStatusLine(true);
+        }
+        break;
+    case DeviceArrival:
+        if (present && updatable) {
+            EnableUpdateButton(true);
+            ShowStatusLine(true);
+            m_Engine.StartVersionQuery();
+        }
+        break;
+    case DeviceRemoveComplete:
+        if (!present && updatable)
+            showAbsent();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CUpdateDlg::OnUpdateButton()
+{
+    m_Engine.OnUpdateButton();
 }
 
 int CUpdateDlg::ShowPrompt(std::wstring text, int form)

@@ -1,23 +1,33 @@
 #pragma once
 // The main window: instructions, progress bar, status line and the Update button. It is
-// the user-facing side of the device and update code (IUserInterface).
+// the user-facing side of the device and update code (IUserInterface), owns the device
+// (CHid), the update engine with its workers and the drive copy, and follows devices as
+// they come and go.
+#include "DeviceSeams.h"
+#include "DriveCopy.h"
+#include "FileCopy.h"
 #include "GuiCaller.h"
+#include "Hid.h"
+#include "UpdateEngine.h"
 #include "UserInterface.h"
 
 #include <QDialog>
 #include <QIcon>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSocketNotifier;
 
-class CUpdateDlg : public QDialog, public IUserInterface {
+class CUpdateDlg : public QDialog, public IUserInterface, public IDeviceNotifyWindow {
     Q_OBJECT
 public:
-    CUpdateDlg();
+    explicit CUpdateDlg(const DeviceSeams& seams);
+    // Ends and joins every worker before the device and the engine go away.
     ~CUpdateDlg() override;
 
     // IUserInterface: callable from any thread, carried out on the GUI thread. Once the
@@ -42,6 +52,21 @@ public:
     // closes; must run before the window waits for its worker threads.
     void BeginClosing();
 
+    // IDeviceNotifyWindow: watches the watcher's descriptor on the GUI thread and hands each
+    // event to OnDeviceChange.
+    void ListenForDeviceChanges(IDeviceWatcher& watcher) override;
+
+    // A device change: rescans for event types 7, 0x8000 and 0x8004 (the low 16 bits of
+    // eventType) and sets the button, the status line and the version query from the result;
+    // any other type is ignored. Always true. GUI thread only.
+    bool OnDeviceChange(std::uint32_t eventType, std::uintptr_t eventData);
+
+    // The Update button's click.
+    void OnUpdateButton();
+
+    // The device side, for inspection.
+    const CUpdateEngine& Engine() const { return m_Engine; }
+
     void done(int result) override;
 
 protected:
@@ -50,6 +75,10 @@ protected:
 private:
     void CreateControls();
     void OnInitDialog();
+    void FirstDeviceCheck();
+    void TakeDeviceEvents();
+    // Closing: release the workers' waits, then end and join the workers.
+    void EndWorkers();
     int RunPrompt(const std::wstring& text, int form);
     std::optional<std::wstring> RunFileDialog(const std::wstring& filterText, const std::wstring& pattern,
                                               const std::wstring& initialFolder);
@@ -61,6 +90,15 @@ private:
     QLabel* m_pInstructions = nullptr;
     std::wstring m_StatusText;  // GUI thread only
     CGuiCaller m_GuiCaller;
+    IDeviceWatcher* m_pWatcher = nullptr;
+    QSocketNotifier* m_pDeviceNotifier = nullptr;  // a child; deleted before m_Hid stops the watcher
+
+    // The workers use all of these through the engine; it is declared last so that it is
+    // built after them, and the destructor joins its workers before any of them goes.
+    FlushedFileCopy m_FileCopy;
+    CHid m_Hid;
+    CDriveCopy m_DriveCopy;
+    CUpdateEngine m_Engine;
 };
 
 // The one main window, set while it exists.

@@ -2,6 +2,7 @@
 // until the GUI thread has carried it out, and closing the window releases them all.
 #include "AppTestSupport.h"
 #include "PromptDlg.h"
+#include "TestSeams.h"
 #include "UpdateDlg.h"
 
 #include <QFileDialog>
@@ -30,7 +31,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Dialog));
     }
 
-    CUpdateDlg m_Dialog;
+    TestSeams m_Seams;
+    CUpdateDlg m_Dialog{m_Seams.Seams()};
 };
 
 class PromptFromWorker : public WorkerCalls, public testing::WithParamInterface<std::pair<int, int>> {};

@@ -2,6 +2,7 @@
 // prompt's position.
 #include "DialogUnits.h"
 #include "PromptPosition.h"
+#include "TestSeams.h"
 #include "UpdateDlg.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ class MainWindowControls : public testing::TestWithParam<ControlCase> {};
 // separately, halves rounded up.
 TEST_P(MainWindowControls, StandAtTheTemplateRectangleInPixels)
 {
-    CUpdateDlg dialog;
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
     const QWidget* control = dialog.findChild<QWidget*>(QStringLiteral("control%1").arg(GetParam().id));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->geometry(), GetParam().pixels);
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Template102, MainWindowControls,
 
 TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
 {
-    CUpdateDlg dialog;
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
     EXPECT_EQ(dialog.minimumSize(), QSize(377, 243));
     EXPECT_EQ(dialog.maximumSize(), QSize(377, 243));
     const Qt::WindowFlags flags = dialog.windowFlags();

@@ -2,6 +2,7 @@
 // and moving.
 #include "AppTestSupport.h"
 #include "Texts.h"
+#include "TestSeams.h"
 #include "UpdateDlg.h"
 
 #include <QLabel>
@@ -31,7 +32,8 @@ class StartState : public testing::TestWithParam<LanguageCase> {};
 TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
 {
     ScopedLanguage language(GetParam().locale);
-    CUpdateDlg dialog;
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Orvane Update V1.0"));
     const auto* instructions = Control<QLabel>(dialog, 115);
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, StartState,
 TEST(MainDialogPointer, IsClearedWhenTheWindowGoes)
 {
     {
-        CUpdateDlg dialog;
+        TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
         EXPECT_EQ(MainDialog, &dialog);
     }
     EXPECT_EQ(MainDialog, nullptr);
@@ -83,7 +86,8 @@ TEST(MainDialogPointer, IsClearedWhenTheWindowGoes)
 
 TEST(StatusLine, ShowsTheStatusTextOnlyWhileSwitchedOn)
 {
-    CUpdateDlg dialog;
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
     const auto* status = Control<QLabel>(dialog, 116);
     ASSERT_NE(status, nullptr);
 
@@ -103,7 +107,8 @@ class ProgressClamp : public testing::TestWithParam<std::pair<unsigned, int>> {}
 
 TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
 {
-    CUpdateDlg dialog;
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
     dialog.SetProgress(GetParam().first);
     EXPECT_EQ(Control<QProgressBar>(dialog, 119)->value(), GetParam().second);
 }
@@ -131,7 +136,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == m_Button; }));
     }
 
-    CUpdateDlg m_Dialog;
+    TestSeams m_Seams;
+    CUpdateDlg m_Dialog{m_Seams.Seams()};
     QPushButton* m_Button = nullptr;
     QPushButton* m_Other = nullptr;
 };
@@ -192,7 +198,8 @@ class BackgroundDrag : public testing::TestWithParam<DragCase> {};
 // pointer itself.
 TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
 {
-    CUpdateDlg dialog;
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
     dialog.EnableUpdateButton(true);
     dialog.move(200, 150);
     dialog.show();

@@ -1,11 +1,10 @@
 #pragma once
-// Files, images, shown messages and a drive list for the drive-copy tests.
+// Files, images and shown messages for the drive-copy tests; the drive list is shared.
+#include "FakeVolumeList.h"
 #include "ScriptedUser.h"
-#include "VolumeList.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,19 +32,3 @@ std::vector<ShownMessage> MessagesShown(const ScriptedUser& user);
 
 // The message box with the given text and the tool's name as caption.
 ShownMessage ResultMessage(int text);
-
-// A fixed list of drives that remembers which ones were asked for their size.
-class FakeVolumeList : public IVolumeList {
-public:
-    explicit FakeVolumeList(std::vector<std::pair<std::wstring, std::uint64_t>> drives);
-
-    std::vector<std::wstring> DriveNames() const override;
-    std::uint64_t TotalSize(const std::wstring& drive) const override;
-
-    std::vector<std::wstring> Asked() const;
-
-private:
-    std::vector<std::pair<std::wstring, std::uint64_t>> m_Drives;
-    mutable std::mutex m_Lock;
-    mutable std::vector<std::wstring> m_Asked;
-};

@@ -1,0 +1,25 @@
+#include "TestSeams.h"
+
+#include "DeviceDrive.h"
+#include "UsbIds.h"
+
+TestSeams::TestSeams() : volumes({{drive.wstring(), DeviceDriveSize}})
+{
+    std::filesystem::create_directories(programFolder);
+    std::filesystem::create_directories(drive);
+}
+
+DeviceSeams TestSeams::Seams()
+{
+    return DeviceSeams{bus, usb, watcher, volumes, programFolder};
+}
+
+std::shared_ptr<EmulatedReceiver> TestSeams::AttachReceiver()
+{
+    return bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+}
+
+void TestSeams::AttachDriveCopyModel()
+{
+    usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
+}

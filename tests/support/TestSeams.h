@@ -1,0 +1,35 @@
+#pragma once
+// The main window's seams made of emulated parts: an HID bus (empty until a test attaches
+// a receiver), a USB device list, a device watcher, one 104 KiB drive that is a temporary
+// folder, and a program folder beside it. Declare it before the window that uses it.
+#include "DeviceSeams.h"
+#include "EmulatedHidBus.h"
+#include "FakeDeviceWatcher.h"
+#include "FakeUsbDeviceList.h"
+#include "FakeVolumeList.h"
+#include "ImageBuilder.h"
+
+#include <filesystem>
+#include <memory>
+
+class TestSeams {
+public:
+    TestSeams();
+
+    DeviceSeams Seams();
+
+    // A receiver at the configured ids, at ReceiverPath.
+    std::shared_ptr<EmulatedReceiver> AttachReceiver();
+    // A drive-copy model in the USB device list.
+    void AttachDriveCopyModel();
+
+    static constexpr const char* ReceiverPath = "/dev/hidraw-receiver";
+
+    EmulatedHidBus bus;
+    FakeUsbDeviceList usb;
+    FakeDeviceWatcher watcher;
+    TempFolder root;
+    const std::filesystem::path programFolder = root.Path() / "program";
+    const std::filesystem::path drive = root.Path() / "drive";
+    FakeVolumeList volumes;
+};
