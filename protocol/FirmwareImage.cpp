@@ -1,6 +1,10 @@
 #include "FirmwareImage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
 #include <sys/types.h>
 
 namespace {
@@ -15,41 +19,6 @@ void WriteLittleEndian32(std::uint32_t value, std::uint8_t* bytes)
 {
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// Appends the UTF-8 form of one code point; false for values that are no character.
-bool AppendUtf8(char32_t c, char* out, std::size_t capacity, std::size_t& used)
-{
-    char bytes[4];
-    std::size_t n;
-    if (c < 0x80) {
-        bytes[0] = static_cast<char>(c);
-        n = 1;
-    } else if (c < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-        bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-        n = 2;
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            return false;
-        bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-        n = 3;
-    } else if (c <= 0x10FFFF) {
-        bytes[0] = static_cast<char>(0xF0 | (c >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-        n = 4;
-    } else {
-        return false;
-    }
-    if (used + n >= capacity)  // keep room for the terminator
-        return false;
-    std::memcpy(out + used, bytes, n);
-    used += n;
-    return true;
 }
 
 }  // namespace
@@ -95,24 +64,26 @@ const char* ToAnsiPath(const std::wstring& path)
     // threads convert meanwhile.
     thread_local char buffer[AnsiPathBufferSize];
     std::memset(buffer, 0, sizeof buffer);
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        char32_t c = static_cast<char32_t>(path[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            // UTF-16: join a surrogate pair into one code point.
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size()) {
-                const char32_t low = static_cast<char32_t>(path[i + 1]);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
-            }
-        }
-        if (c == 0 || !AppendUtf8(c, buffer, sizeof buffer, used)) {
-            std::memset(buffer, 0, sizeof buffer);
-            return nullptr;
-        }
+    // File names here are UTF-8 bytes. The char32_t form converts as UTF-8 whatever the
+    // process locale is; a wchar_t source would go through the (often "C") locale.
+    static_assert(sizeof(wchar_t) == sizeof(char32_t));
+    const auto noCharacter = [](wchar_t c) {
+        const auto code = static_cast<char32_t>(c);
+        return (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF;
+    };
+    if (std::any_of(path.begin(), path.end(), noCharacter))
+        return nullptr;
+    std::string bytes;
+    try {
+        bytes = std::filesystem::path(std::u32string(path.begin(), path.end())).string();
+    } catch (const std::exception&) {
+        return nullptr;  // no valid character sequence
     }
+    // A name that does not fit is refused whole, never cut; one with a NUL would name
+    // another file.
+    if (bytes.size() >= sizeof buffer || bytes.find('\0') != std::string::npos)
+        return nullptr;
+    std::memcpy(buffer, bytes.data(), bytes.size());
     return buffer;
 }
 
