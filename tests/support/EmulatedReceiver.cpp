@@ -259,6 +259,10 @@ void EmulatedReceiver::AnswerReadyOrFault(bool imageComplete)
         Unplug();
         return;
     }
+    if (m_PauseChunk && *m_PauseChunk == m_Chunks) {
+        m_PauseChunk.reset();
+        m_Paused = true;
+    }
     if (m_FailChunk && *m_FailChunk == m_Chunks) {
         m_FailChunk.reset();
         Reply(StatusReport(m_FailStatus));
@@ -285,6 +289,10 @@ void EmulatedReceiver::AnswerReadyOrFault(bool imageComplete)
 void EmulatedReceiver::Reply(const Bytes& report)
 {
     if (m_Silent) return;
+    if (m_Paused) {
+        m_PausedReplies.push_back(report);
+        return;
+    }
     ++m_RepliesSent;
     Broadcast(report, std::chrono::steady_clock::now() + m_ReplyDelay);
 }
@@ -314,6 +322,22 @@ void EmulatedReceiver::UnplugAtChunk(std::size_t k)
 {
     std::lock_guard lock(m_Mutex);
     m_UnplugChunk = k;
+}
+
+void EmulatedReceiver::PauseAtChunk(std::size_t k)
+{
+    std::lock_guard lock(m_Mutex);
+    m_PauseChunk = k;
+}
+
+void EmulatedReceiver::ResumeReplies()
+{
+    std::lock_guard lock(m_Mutex);
+    m_Paused = false;
+    std::vector<Bytes> replies;
+    replies.swap(m_PausedReplies);
+    for (const Bytes& report : replies)
+        Reply(report);
 }
 
 void EmulatedReceiver::ReplyCommand50WhenComplete(bool on) { SetLocked(m_Command50WhenComplete, on); }
@@ -347,6 +371,8 @@ void EmulatedReceiver::Unplug()
     m_PartialNeeded = 0;
     m_Streaming = false;
     m_HeldBack.clear();
+    m_Paused = false;
+    m_PausedReplies.clear();
     m_Changed.notify_all();
 }
 

@@ -63,6 +63,9 @@ public:
     // Unplugs itself (as Unplug) on taking image chunk k (0 = the firmware information),
     // before answering it.
     void UnplugAtChunk(std::size_t k);
+    // From taking image chunk k on, every reply is kept back (in order) until ResumeReplies.
+    void PauseAtChunk(std::size_t k);
+    void ResumeReplies();
     // Once the whole image (ImageLength bytes) is in, answer CommandReply 50 instead of the
     // ready status that would have asked for the update-finished frame.
     void ReplyCommand50WhenComplete(bool on);
@@ -168,6 +171,9 @@ private:
     std::optional<std::size_t> m_FailChunk;
     std::uint8_t m_FailStatus = StatusFailure15;
     std::optional<std::size_t> m_UnplugChunk;
+    std::optional<std::size_t> m_PauseChunk;
+    bool m_Paused = false;
+    std::vector<Bytes> m_PausedReplies;
     bool m_Command50WhenComplete = false;
     bool m_Silent = false;
     std::size_t m_DropReadies = 0;
