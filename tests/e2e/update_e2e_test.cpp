@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -17,9 +16,10 @@ int DescriptorsOpenOn(const std::filesystem::path& path)
 {
     int open = 0;
     std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         std::error_code unreadable;
-        if (std::filesystem::read_symlink(entry.path(), unreadable) == path)
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == target)
             ++open;
     }
     return open;
@@ -186,6 +186,7 @@ TEST_F(Update, SecondPressWhileStreamingIsRefused)
     ClickUpdate();
     ASSERT_TRUE(WaitUntil([&] { return receiver->ChunkCount() == 3 && modals.AllAnswered(); }));
     ASSERT_FALSE(Button().isEnabled());
+    EXPECT_EQ(DescriptorsOpenOn(image), 1);  // the image streams from its open file
 
     seams.watcher.PostHidArrival();
     ASSERT_TRUE(WaitUntil([&] { return Button().isEnabled(); }));
@@ -203,6 +204,7 @@ TEST_F(Update, SecondPressWhileStreamingIsRefused)
     EXPECT_EQ(receiver->UpdateRequestCount(), 1u);
     EXPECT_EQ(receiver->VersionQueryCount(), 2u);
     EXPECT_TRUE(WaitUntil([&] { return StatusLine().text() == QStringLiteral("V2.05"); }));
+    EXPECT_EQ(DescriptorsOpenOn(image), 0);
 }
 
 }  // namespace
