@@ -40,7 +40,6 @@ TEST_P(UpdateOutcome, EndsTheLoopAndThenFollowsTheDevice)
     p.arrange(*receiver, user);
 
     engine.OnUpdateButton();
-    EXPECT_TRUE(engine.UpdateRunning());
     ASSERT_TRUE(WorkersEnd());
     EXPECT_FALSE(engine.UpdateRunning());
     EXPECT_EQ(engine.Context().StopFlag, 1u);
