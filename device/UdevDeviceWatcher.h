@@ -5,7 +5,7 @@
 struct udev;
 struct udev_monitor;
 
-class UdevDeviceWatcher : public IDeviceWatcher {
+class UdevDeviceWatcher final : public IDeviceWatcher {
 public:
     UdevDeviceWatcher() = default;
     ~UdevDeviceWatcher() override;
