@@ -9,12 +9,23 @@
 
 namespace {
 
+// hidapi keeps one process-wide error text without a lock, and hid_init, hid_enumerate and
+// hid_open_path all rewrite it (the latter two run hid_init again on every call). The GUI
+// thread's scans and the workers' opens can overlap, so these calls take turns.
+std::mutex& HidapiGlobalState()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 bool InitHidapiOnce()
 {
-    // hid_init is not thread-safe and must run once per process, before any other call.
     static std::once_flag once;
     static bool ready = false;
-    std::call_once(once, [] { ready = hid_init() == 0; });
+    std::call_once(once, [] {
+        std::lock_guard lock(HidapiGlobalState());
+        ready = hid_init() == 0;
+    });
     return ready;
 }
 
@@ -40,8 +51,8 @@ public:
         const int written = hid_write(m_Device, report, length);
         const int error = errno;
         if (written >= 0) return HidWriteResult::Written;
-        // hidapi refuses an empty report itself (EINVAL); the device is still there.
-        if (length == 0) return HidWriteResult::Error;
+        // hidraw refuses a report shorter than two bytes (EINVAL); the device is still there.
+        if (length < 2) return HidWriteResult::Error;
         return LooksUnplugged(error, m_Path) ? HidWriteResult::Gone : HidWriteResult::Error;
     }
 
@@ -81,6 +92,7 @@ std::vector<std::string> HidapiBus::EnumerateInterfaces()
 {
     std::vector<std::string> paths;
     if (!m_Ready) return paths;
+    std::lock_guard lock(HidapiGlobalState());
     hid_device_info* devices = hid_enumerate(0, 0);
     for (const hid_device_info* device = devices; device != nullptr; device = device->next) {
         // One node can be listed once per top-level collection; it is opened only once.
@@ -95,7 +107,11 @@ std::vector<std::string> HidapiBus::EnumerateInterfaces()
 std::unique_ptr<IHidHandle> HidapiBus::Open(const std::string& path)
 {
     if (!m_Ready || path.empty()) return nullptr;
-    hid_device* device = hid_open_path(path.c_str());
+    hid_device* device = nullptr;
+    {
+        std::lock_guard lock(HidapiGlobalState());
+        device = hid_open_path(path.c_str());
+    }
     if (device == nullptr) return nullptr;
     return std::make_unique<HidapiHandle>(device, path);
 }

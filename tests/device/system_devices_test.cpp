@@ -9,6 +9,9 @@
 
 #include <poll.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 TEST(SystemDevices, HidapiEnumeratesAndRefusesBadPaths)
@@ -18,6 +21,23 @@ TEST(SystemDevices, HidapiEnumeratesAndRefusesBadPaths)
     for (const auto& path : paths) EXPECT_FALSE(path.empty());
     EXPECT_EQ(bus.Open(""), nullptr);
     EXPECT_EQ(bus.Open("/dev/no-such-hidraw"), nullptr);
+}
+
+// hidapi rewrites one process-wide error text on every open and enumeration; the GUI
+// thread's scans and the workers' opens overlap, and must not corrupt it.
+TEST(SystemDevices, HidapiOpensAndScansFromSeveralThreadsAtOnce)
+{
+    HidapiBus bus;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&bus, t] {
+            for (int i = 0; i < 500; ++i) {
+                EXPECT_EQ(bus.Open("/dev/no-such-hidraw"), nullptr);
+                if (t == 0 && i % 50 == 0)
+                    bus.EnumerateInterfaces();
+            }
+        });
+    for (auto& thread : threads) thread.join();
 }
 
 TEST(SystemDevices, UdevListsUsbDevices)
