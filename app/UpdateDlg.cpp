@@ -176,8 +176,11 @@ void CUpdateDlg::closeEvent(QCloseEvent* event)
 
 void CUpdateDlg::FirstDeviceCheck()
 {
-    // Before the first scan, which registers this window for device changes.
+    // Before the first scan, which registers this window for HID arrivals and removals. The
+    // window follows every other device change from the start: a drive-copy model attached
+    // now keeps that registration from being made until it goes.
     m_Hid.m_hNotifyWnd = this;
+    m_Hid.WatchDeviceChanges();
     if (m_Hid.FindUpdateDevice() == 0) {
         EnableUpdateButton(false);
         ShowStatusLine(false);

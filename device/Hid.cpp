@@ -16,8 +16,9 @@ CHid::CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher)
 
 CHid::~CHid()
 {
-    if (m_hDevNotify != nullptr) {
-        m_hDevNotify->Stop();
+    {
+        std::lock_guard lock(m_WatchMutex);
+        if (m_bWatching) m_Watcher.Stop();
         m_hDevNotify = nullptr;
     }
     std::lock_guard lock(m_HandleMutex);
@@ -100,7 +101,10 @@ std::uint32_t CHid::ReadHid(std::uint8_t* destination)
     std::size_t length = 0;
     switch (handle->Read(readBuffer.data(), readBuffer.size(), length, timeoutMs)) {
     case HidReadResult::Report:
-        if (n != 0) std::memcpy(destination, readBuffer.data() + 1, std::min(n, readBuffer.size()) - 1);
+        // With a report length of 0 nothing reaches the destination, so no report is
+        // reported: the caller would otherwise act on the previous report a second time.
+        if (n == 0) return ReadFailed;
+        std::memcpy(destination, readBuffer.data() + 1, std::min(n, readBuffer.size()) - 1);
         return ReadReportCame;
     case HidReadResult::Timeout:
         return ReadTimedOut;

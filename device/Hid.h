@@ -53,6 +53,12 @@ public:
     bool OpenHidDevice(std::unique_ptr<IHidHandle>& handle);
     bool RegisterArrivalNotification();
 
+    // Starts watching device changes and hands the watcher to m_hNotifyWnd, once; true while
+    // watching. The window calls it before its first scan: it must hear of every device node
+    // change from the start (the system tells every window of those), also while a
+    // drive-copy model keeps the HID registration from being made.
+    bool WatchDeviceChanges();
+
     // A copy of m_DevicePath, safe while another thread scans.
     std::string DevicePath() const;
 
@@ -97,6 +103,8 @@ private:
     std::mutex m_ReadMutex;   // one reader: read a report and copy it into the destination
     mutable std::mutex m_PathMutex;
     std::mutex m_ScanMutex;   // one scan at a time (GUI thread and the update worker)
+    std::mutex m_WatchMutex;
+    bool m_bWatching = false;  // guarded by m_WatchMutex
 
     std::atomic<bool> m_bGone{false};
 };

@@ -77,8 +77,18 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
 
 bool CHid::RegisterArrivalNotification()
 {
-    if (!m_Watcher.Start()) return false;
+    // HID arrivals and removals come through the same watcher as every other device change.
+    if (!WatchDeviceChanges()) return false;
     m_hDevNotify = &m_Watcher;
+    return true;
+}
+
+bool CHid::WatchDeviceChanges()
+{
+    std::lock_guard lock(m_WatchMutex);
+    if (m_bWatching) return true;
+    if (!m_Watcher.Start()) return false;
+    m_bWatching = true;
     if (m_hNotifyWnd != nullptr) m_hNotifyWnd->ListenForDeviceChanges(m_Watcher);
     return true;
 }

@@ -169,6 +169,30 @@ TEST_F(ScanSeriesTest, DriveCopyDefersRegistrationAndDestructorReleasesIt)
     EXPECT_FALSE(watcher.Started());
 }
 
+// The window watches device changes before its first scan; the HID registration made by a
+// later scan uses the same watcher and neither starts it again nor announces it twice.
+TEST_F(ScanSeriesTest, WatchingBeforeTheFirstScanServesTheLaterRegistration)
+{
+    {
+        CHid hid{bus, usb, watcher};
+        hid.m_hNotifyWnd = &window;
+        usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
+        ASSERT_TRUE(hid.WatchDeviceChanges());
+        EXPECT_TRUE(hid.WatchDeviceChanges());
+        hid.FindUpdateDevice();
+        EXPECT_EQ(hid.m_bNotifyRegistered, 0u);
+        EXPECT_EQ(hid.m_hDevNotify, nullptr);
+
+        usb.SetDevices({});
+        hid.FindUpdateDevice();
+        EXPECT_EQ(hid.m_bNotifyRegistered, 1u);
+        EXPECT_EQ(hid.m_hDevNotify, &watcher);
+        EXPECT_EQ(watcher.StartCount(), 1u);
+        EXPECT_EQ(window.listened.size(), 1u);
+    }
+    EXPECT_EQ(watcher.StopCount(), 1u);
+}
+
 TEST_F(ScanSeriesTest, PathOutlivesRemovalAndModelKeepsLastAnswer)
 {
     CHid hid{bus, usb, watcher};

@@ -142,4 +142,25 @@ TEST_F(Devices, DriveCopyModelUsesTheDriveCopyAndNoHidChannel)
     EXPECT_TRUE(receiver->ReceivedReports().empty());
 }
 
+// A drive-copy model attached at the start keeps the HID registration from being made; the
+// window still follows it going away and a receiver coming.
+TEST_F(Devices, DriveCopyModelAtTheStartStillLetsTheWindowFollowDevices)
+{
+    seams.AttachDriveCopyModel();
+    OpenWindow();
+    ASSERT_TRUE(Button().isEnabled());
+
+    seams.usb.SetDevices({});
+    seams.watcher.PostNodesChanged();
+    ASSERT_TRUE(WaitUntil([&] { return !Button().isEnabled(); }));
+    EXPECT_TRUE(StatusLine().text().isEmpty());
+
+    receiver = seams.AttachReceiver();
+    seams.watcher.PostHidArrival();
+    ASSERT_TRUE(WaitUntil([&] { return Button().isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return StatusLine().text() == QStringLiteral("V1.23"); }));
+    EXPECT_EQ(receiver->VersionQueryCount(), 1u);
+    EXPECT_TRUE(WorkersEnd());
+}
+
 }  // namespace
