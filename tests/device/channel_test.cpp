@@ -39,9 +39,16 @@ TEST_P(WriteHidTest, SendsReportOfModelLength)
     hid.DeviceModel = GetParam().model;
     const Bytes payload = Sequence(GetParam().payloadLength, 0xA0);
 
-    EXPECT_EQ(hid.WriteHid(payload.data(), static_cast<std::uint8_t>(payload.size())), 1);
+    const int written = hid.WriteHid(payload.data(), static_cast<std::uint8_t>(payload.size()));
 
+    // A report of length 0 is refused on its way, as hidraw refuses it: nothing arrives.
     const auto reports = receiver->ReceivedReports();
+    if (GetParam().expectedReport.empty()) {
+        EXPECT_EQ(written, 0);
+        EXPECT_TRUE(reports.empty());
+        return;
+    }
+    EXPECT_EQ(written, 1);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], GetParam().expectedReport);
 }
@@ -84,6 +91,7 @@ struct ReadCase {
     const char* name;
     std::uint32_t model;
     std::size_t copied;  // bytes of the report (after its id) that reach the destination
+    std::uint32_t result;
 };
 
 class ReadHidTest : public ChannelFixture, public testing::WithParamInterface<ReadCase> {};
@@ -95,7 +103,7 @@ TEST_P(ReadHidTest, CopiesReportWithoutItsId)
     hid.InputReport.fill(0xCC);
     receiver->InjectReport(Sequence(64, 0x40));
 
-    EXPECT_EQ(hid.ReadHid(hid.InputReport.data()), ReadReportCame);
+    EXPECT_EQ(hid.ReadHid(hid.InputReport.data()), GetParam().result);
 
     std::array<std::uint8_t, 64> expected;
     expected.fill(0xCC);
@@ -104,9 +112,11 @@ TEST_P(ReadHidTest, CopiesReportWithoutItsId)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReadHidTest,
-                         testing::Values(ReadCase{"Receiver", ModelReceiver, 63},
-                                         ReadCase{"Model0", 0, 7}, ReadCase{"Model4", 4, 9},
-                                         ReadCase{"OtherModel", ModelOther, 0}),
+                         // With length 0 nothing reaches the caller, so no report is reported.
+                         testing::Values(ReadCase{"Receiver", ModelReceiver, 63, ReadReportCame},
+                                         ReadCase{"Model0", 0, 7, ReadReportCame},
+                                         ReadCase{"Model4", 4, 9, ReadReportCame},
+                                         ReadCase{"OtherModel", ModelOther, 0, ReadFailed}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(ChannelFixture, ReadTimeoutLeavesDestinationAlone)

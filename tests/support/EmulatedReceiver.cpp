@@ -105,11 +105,14 @@ HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connect
 {
     std::lock_guard lock(m_Mutex);
     if (connection->gone) return HidWriteResult::Gone;
+    // Like hidraw, which refuses a report shorter than two bytes (EINVAL) before it reaches
+    // the device.
+    if (length < 2) return HidWriteResult::Error;
     m_Reports.emplace_back(report, report + length);
     m_Changed.notify_all();
 
     // A report: 0x81, the piece length N, N frame bytes.
-    if (length < 2 || report[0] != HostReportId || report[1] == 0 ||
+    if (report[0] != HostReportId || report[1] == 0 ||
         static_cast<std::size_t>(report[1]) > length - 2) {
         ++m_Malformed;
         return HidWriteResult::Written;
