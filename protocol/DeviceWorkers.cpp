@@ -154,20 +154,31 @@ unsigned CUpdateEngine::UpdateThread()
     if (requested == 0) {
         // Ends without a rescan: the button stays off until a device change. The user is told,
         // so a press that did nothing is not left unexplained.
-        m_UpdateRunning = false;
+        EndUpdateRun();
         m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptOkOnly);
         return 0;
     }
 
+    // Time spent in a dialog does not count: the clock restarts after each reply is handled.
+    auto lastReply = std::chrono::steady_clock::now();
     do {
-        if (RunOnePass() == PassResult::ChannelLost) {
-            // Unplugged mid-update: no reply will ever end the update, so end it here.
-            if (!Closing())
+        const PassResult pass = RunOnePass();
+        if (pass == PassResult::Dispatched) {
+            lastReply = std::chrono::steady_clock::now();
+            continue;
+        }
+        // Unplugged, or attached but silent for too long: no reply will ever end the
+        // update, so end it here rather than leave the user waiting.
+        const bool silent = std::chrono::steady_clock::now() - lastReply > m_ReplySilenceLimit.load();
+        if (pass == PassResult::ChannelLost || silent) {
+            if (!Closing()) {
+                std::lock_guard guard(m_DispatchMutex);
                 FailUpdate();
+            }
             break;
         }
     } while (m_Context.StopFlag == 0 && !Closing());
-    m_UpdateRunning = false;
+    EndUpdateRun();
     if (Closing())
         return 1;
 
@@ -175,6 +186,19 @@ unsigned CUpdateEngine::UpdateThread()
     if (m_VersionQueryDeferred.exchange(false) && m_Hid.m_bDeviceFound != 0 && m_Hid.DriveCopyMode == 0)
         StartWorker([this] { VersionQueryThread(); });
     return 1;
+}
+
+void CUpdateEngine::EndUpdateRun()
+{
+    // Under the pass guard, so a version worker that is deferring its query either sees the
+    // update still running (and its deferral is picked up after the rescan) or sees it ended.
+    std::lock_guard guard(m_DispatchMutex);
+    m_UpdateRunning = false;
+}
+
+void CUpdateEngine::SetReplySilenceLimit(std::chrono::milliseconds limit)
+{
+    m_ReplySilenceLimit = limit;
 }
 
 void CUpdateEngine::RefreshDeviceState()

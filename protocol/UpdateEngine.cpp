@@ -76,6 +76,8 @@ int CUpdateEngine::SelectImage(std::uint8_t transport)
     if (m_Ui.ShowPrompt(ConfirmationText(c.m_FirmwareInfo), PromptOkCancel) != PromptOk)
         return 0;
 
+    // An image that was streaming when the receiver asked again is done with.
+    c.m_ImageFile.reset();
     c.UpdateState = StateImageChosen;
     SendFirmwareInfo(m_Hid, transport, c.m_FirmwareInfo);
     m_Hid.SetReadTimeout(StreamReadTimeout);

@@ -6,6 +6,7 @@
 #include "UpdateContext.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +54,10 @@ public:
     // BeginClosing), or a worker waiting for an answer would never get to its loop test.
     void Shutdown();
 
+    // How long an update waits for a reply from a receiver that is attached but silent
+    // before it ends with the failure message (30 s; time in dialogs does not count).
+    void SetReplySilenceLimit(std::chrono::milliseconds limit);
+
     // True while a worker thread of any kind has not ended yet.
     bool WorkersRunning() const;
     // True from the Update button's start of an update worker until its loop has ended.
@@ -95,6 +100,7 @@ private:
     // Starts body on a thread kept in m_Workers, after joining the ones that have ended.
     void StartWorker(std::function<void()> body);
     bool Closing() const { return m_Closing; }
+    void EndUpdateRun();
 
     void StartStream(std::uint8_t transport);
     void StreamNextChunk(std::uint8_t transport);
@@ -119,4 +125,5 @@ private:
     std::atomic<bool> m_Closing{false};
     std::atomic<bool> m_UpdateRunning{false};
     std::atomic<bool> m_VersionQueryDeferred{false};  // asked for while an update ran
+    std::atomic<std::chrono::milliseconds> m_ReplySilenceLimit{std::chrono::seconds(30)};
 };

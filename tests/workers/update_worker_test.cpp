@@ -101,6 +101,30 @@ TEST_F(UpdateWorker, SlowReceiverIsPolledBetweenReplies)
     EXPECT_TRUE(receiver->UpdateDone());
 }
 
+// A receiver that stays attached but stops answering: after the silence limit the update
+// ends with the failure message instead of polling on while the user waits. Time the user
+// spends in a dialog does not count: the confirmation is held far longer than the limit.
+TEST_F(UpdateWorker, SilentReceiverEndsTheUpdateWithTheFailureMessage)
+{
+    engine.SetReplySilenceLimit(std::chrono::milliseconds(200));
+    HoldAtConfirmation();
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(300, 5));
+    ChooseImage(image);
+    receiver->PauseAtChunk(2);
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    confirmation.Open();
+
+    ASSERT_TRUE(WorkersEnd());
+    EXPECT_GT(receiver->PollCount(), 0u);
+    EXPECT_LT(receiver->Payload().size(), image.PayloadBytes().size());
+    EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateFailed));
+    EXPECT_FALSE(engine.Context().m_ImageFile);
+    EXPECT_FALSE(receiver->UpdateDone());
+    EXPECT_FALSE(engine.UpdateRunning());
+}
+
 // The worker ends at once when its first write fails: no rescan, StopFlag left at 0 and the
 // button left off, but the user is told that the update failed.
 TEST_F(UpdateWorker, UnwritableUpdateRequestEndsTheWorkerWithoutARescan)
