@@ -45,7 +45,11 @@ TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
     EXPECT_TRUE(instructions->text().startsWith(QString::fromUtf8(GetParam().instructionsStart)));
     EXPECT_TRUE(instructions->wordWrap());
     EXPECT_EQ(instructions->font().family(), QStringLiteral("Arial"));
+    // The largest size whose character cell fits 15 pixels.
     EXPECT_LE(QFontMetrics(instructions->font()).height(), 15);
+    QFont larger = instructions->font();
+    larger.setPixelSize(larger.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).height(), 15);
 
     const auto* progress = Control<QProgressBar>(dialog, 119);
     ASSERT_NE(progress, nullptr);
