@@ -19,13 +19,6 @@ std::mutex& RunningDriveCopy()
     return running;
 }
 
-std::wstring CurrentFolder()
-{
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::wstring() : WideFromPath(folder).value_or(std::wstring());
-}
-
 const IVolumeList& MachineVolumes()
 {
     static const MountedVolumeList volumes;

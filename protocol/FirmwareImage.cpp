@@ -1,9 +1,8 @@
 #include "FirmwareImage.h"
 
-#include <algorithm>
+#include "WidePath.h"
+
 #include <cstring>
-#include <exception>
-#include <filesystem>
 #include <string>
 #include <sys/types.h>
 
@@ -64,21 +63,11 @@ const char* ToAnsiPath(const std::wstring& path)
     // threads convert meanwhile.
     thread_local char buffer[AnsiPathBufferSize];
     std::memset(buffer, 0, sizeof buffer);
-    // File names here are UTF-8 bytes. The char32_t form converts as UTF-8 whatever the
-    // process locale is; a wchar_t source would go through the (often "C") locale.
-    static_assert(sizeof(wchar_t) == sizeof(char32_t));
-    const auto noCharacter = [](wchar_t c) {
-        const auto code = static_cast<char32_t>(c);
-        return (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF;
-    };
-    if (std::any_of(path.begin(), path.end(), noCharacter))
-        return nullptr;
-    std::string bytes;
-    try {
-        bytes = std::filesystem::path(std::u32string(path.begin(), path.end())).string();
-    } catch (const std::exception&) {
+    // File names here are UTF-8 bytes, whatever the process locale is.
+    const auto name = PathFromWide(path);
+    if (!name)
         return nullptr;  // no valid character sequence
-    }
+    const std::string& bytes = name->native();
     // A name that does not fit is refused whole, never cut; one with a NUL would name
     // another file.
     if (bytes.size() >= sizeof buffer || bytes.find('\0') != std::string::npos)

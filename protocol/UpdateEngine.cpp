@@ -6,20 +6,11 @@
 #include "Texts.h"
 #include "UserInterface.h"
 #include "VersionText.h"
+#include "WidePath.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace {
-
-// The chooser starts in the current folder; an unreadable one leaves that to the chooser.
-std::wstring CurrentFolder()
-{
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::wstring() : folder.wstring();
-}
 
 std::uint32_t LittleEndian32(const std::uint8_t* bytes)
 {

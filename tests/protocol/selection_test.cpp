@@ -46,6 +46,24 @@ TEST_F(ReceiverFixture, ReadyBeforeInitialisationIsIgnored)
     EXPECT_TRUE(receiver->ReceivedReports().empty());
 }
 
+// A user's folder named beyond ASCII reaches the chooser intact; the standard library's own
+// wide conversion would throw there and end the worker.
+TEST_F(ReceiverFixture, ChooserStartsInACurrentFolderNamedBeyondAscii)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path named = folder.Path() / std::u8string(u8"固件 V2");
+    std::filesystem::create_directory(named);
+    std::filesystem::current_path(named);
+    user.QueueChooserCancel();
+    const int selected = engine.SelectImage(TransportCode);
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(selected, 0);
+    const auto chooser = user.CallsOf(UiCall::ChooseFile);
+    ASSERT_EQ(chooser.size(), 1u);
+    EXPECT_TRUE(chooser[0].folder.ends_with(L"/固件 V2")) << chooser[0].folder.size();
+}
+
 TEST_F(ReceiverFixture, ConfirmedSelectionSendsTheRecordAndStartsTheStream)
 {
     const ImageBuilder image = ImageBuilder().BodyLength(0x0180).Version(0x00030105).Payload(PatternBytes(64));

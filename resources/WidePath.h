@@ -1,6 +1,8 @@
 #pragma once
 // Paths cross the user-facing interface as wide strings; file names on this system are
-// UTF-8 bytes. These convert between the two without depending on the process locale.
+// UTF-8 bytes. These convert between the two without depending on the process locale
+// (the standard library's own wide conversions go through the C++ locale, "C" by default,
+// and throw for anything beyond ASCII).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,3 +12,6 @@ std::optional<std::filesystem::path> PathFromWide(const std::wstring& text);
 
 // The wide form of a path, or nothing when its bytes are not valid UTF-8.
 std::optional<std::wstring> WideFromPath(const std::filesystem::path& path);
+
+// The current folder in wide form; empty when it cannot be read or converted.
+std::wstring CurrentFolder();
