@@ -10,7 +10,8 @@ static void InitResourcesQrc()
 
 void InitAppResources()
 {
-    InitResourcesQrc();
+    static const bool registered = (InitResourcesQrc(), true);
+    (void)registered;
 }
 
 QString BitmapPath(unsigned id)

@@ -1,6 +1,8 @@
 #pragma once
 // The tool's own modal prompt: a 300 x 127 panel with one text, white on dark red, and
 // either OK alone or OK and Cancel as picture buttons.
+#include "UserInterface.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QPoint>
@@ -10,20 +12,11 @@
 class CButtonEx;
 class QLabel;
 
-// The prompt's results.
-constexpr int PromptOk = 1;
-constexpr int PromptCancel = 2;
-// ShowPrompt's answer when no prompt could be shown.
-constexpr int PromptNotShown = -1;
-
 // Control ids of the prompt.
 constexpr int IdPromptText = 114;
 constexpr int IdPromptOk = 124;
 constexpr int IdPromptCancel = 127;
 constexpr int IdPromptCancelCommand = 128;  // a second command that cancels
-
-// Button forms: this one shows OK and Cancel, every other value OK alone.
-constexpr int PromptFormOkCancel = 1;
 
 class CPromptDlg : public QDialog {
     Q_OBJECT

@@ -62,7 +62,7 @@ void CDriveCopy::RunDriveCopy()
     const auto imagePath = PathFromWide(*chosen);
     const auto image = imagePath ? ReadDriveImage(*imagePath) : std::nullopt;
     if (!image) {
-        m_User.ShowPrompt(LoadText(TextOpenFileError), 0);
+        m_User.ShowPrompt(LoadText(TextOpenFileError), PromptFormOkOnly);
         return;
     }
 

@@ -8,10 +8,6 @@
 #include "Texts.h"
 #include "UserInterface.h"
 
-namespace {
-constexpr int PromptOkOnly = 0;
-}  // namespace
-
 CUpdateEngine::~CUpdateEngine()
 {
     Shutdown();
@@ -133,7 +129,7 @@ void CUpdateEngine::OnUpdateButton()
     // A device change may have enabled the button during an update; a second update worker
     // would reopen the channel and interleave its frames with the running update.
     if (m_UpdateRunning) {
-        m_Ui.ShowPrompt(LoadText(TextUpdateAlreadyRunning), PromptOkOnly);
+        m_Ui.ShowPrompt(LoadText(TextUpdateAlreadyRunning), PromptFormOkOnly);
         return;
     }
     if (m_Hid.OpenHidByPath() == 0)
@@ -155,7 +151,7 @@ unsigned CUpdateEngine::UpdateThread()
         // Ends without a rescan: the button stays off until a device change. The user is told,
         // so a press that did nothing is not left unexplained.
         EndUpdateRun();
-        m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptOkOnly);
+        m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
         return 0;
     }
 

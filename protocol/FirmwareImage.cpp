@@ -1,26 +1,11 @@
 #include "FirmwareImage.h"
 
+#include "ByteOrder.h"
 #include "WidePath.h"
 
 #include <cstring>
 #include <string>
 #include <sys/types.h>
-
-namespace {
-
-std::uint32_t ReadLittleEndian32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-void WriteLittleEndian32(std::uint32_t value, std::uint8_t* bytes)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-}  // namespace
 
 std::uint16_t BodyLength(const std::uint8_t* header)
 {
@@ -41,15 +26,6 @@ FirmwareInfo DecodeFirmwareInfo(const std::uint8_t* bytes)
     info.DeviceWord = ReadLittleEndian32(bytes + 12);
     std::memcpy(info.DeviceBytes, bytes + 16, sizeof info.DeviceBytes);
     return info;
-}
-
-void EncodeFirmwareInfo(const FirmwareInfo& info, std::uint8_t* bytes)
-{
-    WriteLittleEndian32(info.Version, bytes);
-    WriteLittleEndian32(info.LoadAddress, bytes + 4);
-    WriteLittleEndian32(info.ImageLength, bytes + 8);
-    WriteLittleEndian32(info.DeviceWord, bytes + 12);
-    std::memcpy(bytes + 16, info.DeviceBytes, sizeof info.DeviceBytes);
 }
 
 std::uint8_t BetaNumber(std::uint32_t version)

@@ -26,9 +26,8 @@ std::uint16_t BodyLength(const std::uint8_t* header);
 // Offset of the FirmwareInfo record in the file of that header.
 std::uint32_t InfoOffset(const std::uint8_t* header);
 
-// The record from its 28 file bytes, and back.
+// The record from its 28 file bytes.
 FirmwareInfo DecodeFirmwareInfo(const std::uint8_t* bytes);
-void EncodeFirmwareInfo(const FirmwareInfo& info, std::uint8_t* bytes);
 
 // The beta number of a version word (its bits 16 to 23); 0 for a release.
 std::uint8_t BetaNumber(std::uint32_t version);

@@ -1,5 +1,6 @@
 #include "UpdateEngine.h"
 
+#include "ByteOrder.h"
 #include "Frames.h"
 #include "Hid.h"
 #include "Replies.h"
@@ -11,18 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-std::uint32_t LittleEndian32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-// One prompt answer counts as a yes: OK. Cancel, a closing window and a prompt that could not
-// be shown all keep the receiver untouched.
-constexpr int PromptOk = 1;
-constexpr int PromptOkOnly = 0;
-constexpr int PromptOkCancel = 1;
 
 // Milliseconds each read of the channel waits while the payload streams.
 constexpr std::uint32_t StreamReadTimeout = 10;
@@ -57,14 +46,16 @@ int CUpdateEngine::SelectImage(std::uint8_t transport)
         return file && ReadImageRecord(file.get(), infoOffset, info);
     }();
     if (!recordRead) {
-        m_Ui.ShowPrompt(LoadText(TextOpenFileError), PromptOkOnly);
+        m_Ui.ShowPrompt(LoadText(TextOpenFileError), PromptFormOkOnly);
         return 0;
     }
     c.InfoOffset = infoOffset;
     c.m_FirmwareInfo = info;
     c.m_SentBytes = 0;
 
-    if (m_Ui.ShowPrompt(ConfirmationText(c.m_FirmwareInfo), PromptOkCancel) != PromptOk)
+    // Only OK is a yes: Cancel, a closing window and a prompt that could not be shown all
+    // keep the receiver untouched.
+    if (m_Ui.ShowPrompt(ConfirmationText(c.m_FirmwareInfo), PromptFormOkCancel) != PromptOk)
         return 0;
 
     // An image that was streaming when the receiver asked again is done with.
@@ -97,7 +88,7 @@ void CUpdateEngine::DispatchReply(std::uint8_t transport, const std::uint8_t* fr
         if (frame[StatusOffset] == CommandReplyUpdateDone) {
             SendDataFrame(m_Hid, transport, SubcommandUpdateFinished, nullptr, 0);
             m_Context.StopFlag = 1;
-            m_Ui.ShowPrompt(LoadText(TextUpdateSucceeded), PromptOkOnly);
+            m_Ui.ShowPrompt(LoadText(TextUpdateSucceeded), PromptFormOkOnly);
             m_Ui.SetProgress(0);
         }
         break;
@@ -129,7 +120,7 @@ void CUpdateEngine::AdvanceUpdate(std::uint8_t transport, const std::uint8_t* st
         FailUpdate();
         break;
     case StatusVersion:
-        ShowVersion(LittleEndian32(status + (VersionWordOffset - StatusOffset)));
+        ShowVersion(ReadLittleEndian32(status + (VersionWordOffset - StatusOffset)));
         break;
     default:
         break;
@@ -215,7 +206,7 @@ void CUpdateEngine::StopUpdate()
 void CUpdateEngine::FailUpdate()
 {
     StopUpdate();
-    m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptOkOnly);
+    m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
     if (m_Hid.m_bDeviceFound != 0)
         m_Ui.EnableUpdateButton(true);
 }

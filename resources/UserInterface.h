@@ -9,6 +9,13 @@
 #include <optional>
 #include <string>
 
+// ShowPrompt's button forms (any value but PromptFormOkCancel shows OK alone) and answers.
+constexpr int PromptFormOkOnly = 0;
+constexpr int PromptFormOkCancel = 1;
+constexpr int PromptOk = 1;
+constexpr int PromptCancel = 2;
+constexpr int PromptNotShown = -1;
+
 class IUserInterface {
 public:
     virtual ~IUserInterface() = default;

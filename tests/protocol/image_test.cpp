@@ -42,9 +42,7 @@ TEST(FirmwareInfoRecord, WordsAreStoredLeastSignificantByteFirst)
     EXPECT_EQ(info.LoadAddress, 0x12345678u);
     EXPECT_EQ(info.ImageLength, 32u);
     EXPECT_EQ(info.DeviceWord, 0xDEADBEEFu);
-    std::uint8_t back[28];
-    EncodeFirmwareInfo(info, back);
-    EXPECT_EQ(0, std::memcmp(back, bytes, sizeof bytes));
+    EXPECT_EQ(0, std::memcmp(info.DeviceBytes, bytes + 16, sizeof info.DeviceBytes));
 }
 
 struct VersionCase {
