@@ -179,7 +179,7 @@ TEST_F(ConcurrencyTest, ReadersShareReportsWholeWhileAWriterWrites)
 
 TEST_F(ConcurrencyTest, ReplacedReadHandleStaysOpenUntilItsReadEnds)
 {
-    probed.m_ReadTimeout = 600000;
+    probed.m_ReadTimeout = 30000;  // far above the 10 s wait, yet bounded if a check fails
     std::array<std::uint8_t, 64> destination{};
     auto read = std::async(std::launch::async, [&] { return probed.ReadHid(destination.data()); });
     ASSERT_TRUE(probe.ReadUnderWay());
@@ -197,7 +197,7 @@ TEST_F(ConcurrencyTest, ReplacedReadHandleStaysOpenUntilItsReadEnds)
 
 TEST_F(ConcurrencyTest, ReadOnReplacedHandleNeverInventsAReport)
 {
-    probed.m_ReadTimeout = 600000;
+    probed.m_ReadTimeout = 30000;  // far above the 10 s wait, yet bounded if a check fails
     std::array<std::uint8_t, 64> destination;
     destination.fill(0x11);
     auto read = std::async(std::launch::async, [&] { return probed.ReadHid(destination.data()); });

@@ -130,7 +130,8 @@ TEST_F(ChannelFixture, ReadTimeoutLeavesDestinationAlone)
 
 TEST_F(ChannelFixture, ReadWithoutHandleReturnsAtOnce)
 {
-    hid.m_ReadTimeout = 600000;  // a read that waited would hang the test
+    // A read that waited would fail the 10 s check; 30 s bounds the thread left behind.
+    hid.m_ReadTimeout = 30000;
     auto read = std::async(std::launch::async, [&] { return hid.ReadHid(hid.InputReport.data()); });
     ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(read.get(), ReadNoHandle);
@@ -181,7 +182,7 @@ TEST_F(ChannelFixture, HandlesClosedWithChannel)
 TEST_F(ChannelFixture, UnplugEndsReadsAndWritesAsGone)
 {
     OpenReceiver();
-    hid.m_ReadTimeout = 600000;
+    hid.m_ReadTimeout = 30000;  // far above the 10 s wait, yet bounded if the check fails
     hid.InputReport.fill(0x33);
     auto read = std::async(std::launch::async, [&] { return hid.ReadHid(hid.InputReport.data()); });
     receiver->Unplug();
