@@ -2,7 +2,6 @@
 // unplugged and plugged in again, and a drive-copy model.
 #include "EndToEndFixture.h"
 #include "Texts.h"
-#include "VersionText.h"
 
 #include <fstream>
 #include <iterator>
@@ -109,8 +108,7 @@ TEST_F(Devices, UnplugAndPlugAgainFollowsTheReceiver)
     ASSERT_TRUE(WaitUntil([&] { return receiver->VersionQueryCount() == 2; }));
 
     receiver->InjectReport(EmulatedReceiver::StatusReport(StatusVersionCode, 0x00020005));
-    const QString newVersion = QString::fromStdWString(StatusVersionText(0x00020005));
-    ASSERT_TRUE(WaitUntil([&] { return StatusLine().text() == newVersion; }));
+    ASSERT_TRUE(WaitUntil([&] { return StatusLine().text() == QStringLiteral("V0.05"); }));
     EXPECT_TRUE(WorkersEnd());
 }
 

@@ -4,6 +4,7 @@
 #include "EmulatedReceiver.h"
 #include "Frames.h"
 #include "Texts.h"
+#include "VersionText.h"
 #include "WorkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_P(UpdateOutcome, EndsTheLoopAndThenFollowsTheDevice)
 
     std::vector<std::wstring> expectedPrompts;
     if (p.chooseFile)
-        expectedPrompts.push_back(user.PromptTexts().at(0));  // the confirmation
+        expectedPrompts.push_back(ConfirmationText(DecodeFirmwareInfo(image.Record().data())));
     for (int text : p.promptTexts)
         expectedPrompts.push_back(LoadText(text));
     EXPECT_EQ(user.PromptTexts(), expectedPrompts);
@@ -117,6 +118,9 @@ TEST_F(UpdateWorker, SilentReceiverEndsTheUpdateWithTheFailureMessage)
     confirmation.Open();
 
     ASSERT_TRUE(WorkersEnd());
+    // The held confirmation did not end the update: the stream went on up to the receiver's
+    // pause, and only its silence there ended it.
+    EXPECT_EQ(receiver->ChunkCount(), 2u);
     EXPECT_GT(receiver->PollCount(), 0u);
     EXPECT_LT(receiver->Payload().size(), image.PayloadBytes().size());
     EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateFailed));

@@ -3,7 +3,6 @@
 #include "EmulatedReceiver.h"
 #include "Texts.h"
 #include "UsbIds.h"
-#include "VersionText.h"
 #include "WorkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +36,7 @@ TEST_F(VersionWorker, VersionWordEqualToTheWaitingValueKeepsItPolling)
 
     receiver->InjectReport(EmulatedReceiver::StatusReport(StatusVersionCode, 0x00020005));
     ASSERT_TRUE(WorkersEnd());
-    EXPECT_EQ(user.StatusText(), StatusVersionText(0x00020005));
+    EXPECT_EQ(user.StatusText(), L"V0.05");
 }
 
 struct EndCase {
