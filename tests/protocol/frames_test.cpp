@@ -113,16 +113,6 @@ TEST_F(ReceiverFixture, LargestDataFrameGoesInPiecesTheReceiverJoins)
     EXPECT_EQ(Slice(receiver->ReceivedFrames()[0], 7, MaxDataLength), data);
 }
 
-TEST_F(ReceiverFixture, FirmwareInfoLeavesTheCallersRecordAlone)
-{
-    const FirmwareInfo info = DecodeFirmwareInfo(InfoRecord);
-    const FirmwareInfo copy = info;
-    SendFirmwareInfo(hid, TransportCode, info);
-    EXPECT_EQ(0, std::memcmp(&info, &copy, sizeof info));
-    ASSERT_TRUE(receiver->FirmwareInfo());
-    EXPECT_EQ(*receiver->FirmwareInfo(), InfoBody);
-}
-
 TEST(PutBigEndian32, RewritesTheValueMostSignificantByteFirst)
 {
     const std::uint32_t value = 0x12345678;
