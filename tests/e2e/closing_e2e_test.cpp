@@ -2,6 +2,7 @@
 // box, or a read. The window ends and joins every worker, the open dialogs go, and the window
 // and its device can then be destroyed.
 #include "EndToEndFixture.h"
+#include "Texts.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ struct CloseCase {
     // Brings the tool to the point of closing: the window has been closed from a modal
     // window, or a worker waits in a read (then the test closes the window).
     void (Closing::*arrange)();
+    // The modal window open when the window closed, or the last one answered before a read;
+    // null when none was shown.
+    SeenModal (*lastModal)();
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os)
@@ -99,6 +103,12 @@ TEST_P(Closing, EndsEveryWorkerAndLetsTheWindowGo)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Engine().WorkersRunning());
     EXPECT_TRUE(modals.AllAnswered());
+    if (GetParam().lastModal) {
+        ASSERT_FALSE(modals.Seen().empty());
+        EXPECT_EQ(modals.Seen().back(), GetParam().lastModal());
+    } else {
+        EXPECT_TRUE(modals.Seen().empty());
+    }
     EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
     const std::size_t reports = receiver ? receiver->ReceivedReports().size() : 0;
     dialog.reset();
@@ -108,13 +118,13 @@ TEST_P(Closing, EndsEveryWorkerAndLetsTheWindowGo)
 }
 
 const CloseCase CloseCases[] = {
-    {"InTheChooser", &Closing::InTheChooser},
-    {"InTheConfirmation", &Closing::InTheConfirmation},
-    {"InTheFailurePrompt", &Closing::InTheFailurePrompt},
-    {"InTheSuccessMessage", &Closing::InTheSuccessMessage},
-    {"WhileTheUpdateWorkerReads", &Closing::WhileTheUpdateWorkerReads},
-    {"WhileTheVersionWorkerReads", &Closing::WhileTheVersionWorkerReads},
-    {"InTheDriveCopyChooser", &Closing::InTheDriveCopyChooser},
+    {"InTheChooser", &Closing::InTheChooser, Chooser},
+    {"InTheConfirmation", &Closing::InTheConfirmation, Confirmation},
+    {"InTheFailurePrompt", &Closing::InTheFailurePrompt, [] { return Prompt(TextUpdateFailed); }},
+    {"InTheSuccessMessage", &Closing::InTheSuccessMessage, [] { return Message(TextUpdateSucceeded); }},
+    {"WhileTheUpdateWorkerReads", &Closing::WhileTheUpdateWorkerReads, Confirmation},
+    {"WhileTheVersionWorkerReads", &Closing::WhileTheVersionWorkerReads, nullptr},
+    {"InTheDriveCopyChooser", &Closing::InTheDriveCopyChooser, Chooser},
 };
 
 INSTANTIATE_TEST_SUITE_P(Points, Closing, testing::ValuesIn(CloseCases),
