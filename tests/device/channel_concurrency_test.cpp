@@ -1,6 +1,7 @@
 // Several threads on one channel: writers and readers never mix reports, no handle is used
 // by two operations at once, and a replaced pair stays open under a running read.
 #include "ChannelFixture.h"
+#include "PollUntil.h"
 
 #include <future>
 #include <set>
@@ -22,15 +23,10 @@ public:
     }
     int Overlaps() const { return m_Overlaps; }
 
-    // Waits (at most 10 s) until a read is under way on some handle.
+    // Waits (at most WaitLimit) until a read is under way on some handle.
     bool ReadUnderWay() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_ActiveReads == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PollUntil([this] { return m_ActiveReads != 0; });
     }
 
 private:

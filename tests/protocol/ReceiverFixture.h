@@ -4,6 +4,7 @@
 // thread, as a worker would.
 #include "Frames.h"
 #include "ImageBuilder.h"
+#include "PollUntil.h"
 #include "ReceiverChannel.h"
 #include "ScriptedUser.h"
 #include "UpdateEngine.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 class ReceiverFixture : public testing::Test {
@@ -34,13 +36,25 @@ protected:
         return false;
     }
 
+    // Pumps replies until done() holds (at most WaitLimit).
+    void PumpUntil(const std::function<bool()>& done)
+    {
+        const bool reached = PollUntil(
+            [&] {
+                if (done())
+                    return true;
+                Pump();
+                return false;
+            },
+            WaitLimit, 0ms);  // each pump already waits for its read
+        ASSERT_TRUE(reached) << "condition never reached";
+    }
+
     // Dispatches every reply that is waiting; the receiver answers at once, so one empty
     // read means the conversation rests.
     void PumpAll()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Pump())
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the receiver never rests";
+        ASSERT_TRUE(PollUntil([&] { return !Pump(); }, WaitLimit, 0ms)) << "the receiver never rests";
     }
 
     // The update worker's conversation: the update request, then replies until StopFlag.
@@ -48,11 +62,7 @@ protected:
     {
         engine.Context().StopFlag = 0;
         ASSERT_NE(SendCommand(hid, TransportCode, UpdateRequest, 0), 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine.Context().StopFlag == 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the update never ended";
-            Pump();
-        }
+        PumpUntil([&] { return engine.Context().StopFlag != 0; });
     }
 
     // Writes an image file and queues it as the user's choice.

@@ -1,6 +1,6 @@
 // The image layout, the version texts and the path conversion.
 #include "FirmwareImage.h"
-#include "LanguageGuard.h"
+#include "ScopedEnvironment.h"
 #include "VersionText.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ class ConfirmationTexts : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(ConfirmationTexts, SinglePrecisionVersionInUsersLanguage)
 {
-    const LanguageGuard language(GetParam().language);
+    const ScopedLanguage language(GetParam().language);
     std::uint8_t record[28] = {};
     std::memcpy(record, GetParam().versionBytes.data(), 4);
     EXPECT_EQ(ConfirmationText(DecodeFirmwareInfo(record)), GetParam().text);

@@ -32,17 +32,6 @@ std::size_t DataFramesCarrying(const std::vector<Bytes>& frames, std::size_t dat
 
 class Sequence : public ReceiverFixture {
 protected:
-    // Pumps replies until pred holds (at most 10 s).
-    template <typename Pred>
-    void PumpUntil(Pred pred)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "condition never reached";
-            Pump();
-        }
-    }
-
     void ExpectFailureShown(bool buttonEnabled)
     {
         const auto prompts = user.PromptTexts();

@@ -1,8 +1,7 @@
+#include "ScopedEnvironment.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -28,16 +27,16 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleToLanguage,
 
 TEST(UserUiLanguage, FollowsLanguageThenLcAllThenLcMessagesThenLang)
 {
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
-    setenv("LC_ALL", "", 1);
-    setenv("LANGUAGE", "zh_CN:en_US", 1);
+    ScopedEnvironment lang("LANG", "ja_JP.UTF-8");
+    ScopedEnvironment messages("LC_MESSAGES", "zh_TW.UTF-8");
+    ScopedEnvironment all("LC_ALL", "");
+    ScopedEnvironment language("LANGUAGE", "zh_CN:en_US");
     EXPECT_EQ(UserUiLanguage(), 2052);
-    unsetenv("LANGUAGE");
+    language.Set(nullptr);
     EXPECT_EQ(UserUiLanguage(), 1028);
-    unsetenv("LC_MESSAGES");
+    messages.Set(nullptr);
     EXPECT_EQ(UserUiLanguage(), 1041);
-    unsetenv("LANG");
+    lang.Set(nullptr);
     EXPECT_EQ(UserUiLanguage(), 1033);
 }
 
@@ -88,11 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadText, AsksTheLocaleAtEveryCall)
 {
-    setenv("LANGUAGE", "zh_CN", 1);
+    ScopedLanguage language("zh_CN");
     EXPECT_EQ(LoadText(27), L"固件更新失败");
-    setenv("LANGUAGE", "en_US", 1);
+    language.Set("en_US");
     EXPECT_EQ(LoadText(27), L"Firmware update failure");
-    unsetenv("LANGUAGE");
 }
 
 TEST(LocalizedBitmapId, SelectsTheSetByResourceLanguage)

@@ -1,6 +1,9 @@
 #pragma once
 // Waiting without hanging, a call run on a worker thread, and finding the modal window
 // a worker has opened.
+#include "PollUntil.h"
+#include "ScopedEnvironment.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -13,10 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-using namespace std::chrono_literals;
-
-constexpr auto WaitLimit = 10s;
 
 // Processes GUI events until done() holds or the limit has passed; returns done().
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = WaitLimit);
@@ -104,14 +103,4 @@ private:
     };
     std::shared_ptr<State> m_State;
     std::thread m_Thread;
-};
-
-// Sets LANGUAGE for the life of the object and restores it afterwards.
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const char* locale);
-    ~ScopedLanguage();
-
-private:
-    std::optional<QByteArray> m_Saved;
 };

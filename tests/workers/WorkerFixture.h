@@ -2,6 +2,7 @@
 // The update engine with its workers on their own threads, on a CHid that has scanned an
 // emulated receiver, a scripted user and a drive-copy stand-in that counts its runs.
 #include "ImageBuilder.h"
+#include "PollUntil.h"
 #include "ReceiverChannel.h"
 #include "ScriptedUser.h"
 #include "UpdateEngine.h"
@@ -16,28 +17,14 @@
 #include <string>
 #include <thread>
 
-using namespace std::chrono_literals;
-
-// Polls pred until it holds; false after the limit.
-inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// Holds the threads that reach it until it is opened (at most 10 s, so nothing hangs).
+// Holds the threads that reach it until it is opened (at most WaitLimit, so nothing hangs).
 class Gate {
 public:
     void Pass()
     {
         std::unique_lock lock(m_Mutex);
         ++m_Waiting;
-        m_Changed.wait_for(lock, 10s, [&] { return m_Open; });
+        m_Changed.wait_for(lock, WaitLimit, [&] { return m_Open; });
     }
     void Open()
     {
@@ -85,7 +72,7 @@ protected:
     }
 
     // Waits until no worker runs any more.
-    bool WorkersEnd() { return WaitUntil([&] { return !engine.WorkersRunning(); }); }
+    bool WorkersEnd() { return PollUntil([&] { return !engine.WorkersRunning(); }); }
 
     std::size_t ReceiverOpens() const { return channel.bus.OpenAttempts(ReceiverPath); }
 

@@ -113,7 +113,7 @@ TEST_F(UpdateWorker, SilentReceiverEndsTheUpdateWithTheFailureMessage)
     ChooseImage(image);
     receiver->PauseAtChunk(2);
     engine.OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return confirmation.Waiting() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     confirmation.Open();
 
@@ -164,7 +164,7 @@ TEST_F(UpdateWorker, SecondPressWhileAnUpdateRunsIsRefused)
     const ImageBuilder image = ImageBuilder().Payload(PatternBytes(300, 5));
     ChooseImage(image);
     engine.OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return confirmation.Waiting() == 1; }));
     const std::size_t opens = ReceiverOpens();
 
     engine.OnUpdateButton();
@@ -187,7 +187,7 @@ TEST_F(UpdateWorker, VersionQueryDuringAnUpdateWaitsForItsEnd)
     const ImageBuilder image = ImageBuilder().Payload(PatternBytes(100));
     ChooseImage(image);
     engine.OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return confirmation.Waiting() == 1; }));
     const std::size_t opens = ReceiverOpens();
 
     engine.StartVersionQuery();
@@ -195,7 +195,7 @@ TEST_F(UpdateWorker, VersionQueryDuringAnUpdateWaitsForItsEnd)
     EXPECT_EQ(receiver->VersionQueryCount(), 0u);
 
     confirmation.Open();
-    ASSERT_TRUE(WaitUntil([&] { return receiver->VersionQueryCount() == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return receiver->VersionQueryCount() == 1; }));
     ASSERT_TRUE(WorkersEnd());
     EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
     EXPECT_EQ(user.StatusText(), L"V1.23");
@@ -207,12 +207,12 @@ TEST_F(UpdateWorker, VersionAndUpdateWorkersShareTheChannel)
 {
     receiver->SetVersionWord(VersionQueryPending);
     engine.StartVersionQuery();
-    ASSERT_TRUE(WaitUntil([&] { return !user.StatusText().empty(); }));
+    ASSERT_TRUE(PollUntil([&] { return !user.StatusText().empty(); }));
 
     const ImageBuilder image = ImageBuilder().Payload(PatternBytes(2000, 7));
     ChooseImage(image);
     engine.OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return !engine.UpdateRunning(); }));
+    ASSERT_TRUE(PollUntil([&] { return !engine.UpdateRunning(); }));
 
     EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
     EXPECT_EQ(receiver->ChunkCount(), (2000u + 31) / 32);
@@ -230,12 +230,12 @@ TEST_F(UpdateWorker, VersionReportReadByEitherWorkerEndsTheVersionWorker)
 {
     receiver->SetSilent(true);
     engine.StartVersionQuery();
-    ASSERT_TRUE(WaitUntil([&] { return receiver->PollCount() >= 1; }));
+    ASSERT_TRUE(PollUntil([&] { return receiver->PollCount() >= 1; }));
     HoldAtConfirmation();
     receiver->SetSilent(false);
     ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
     engine.OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return confirmation.Waiting() == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return confirmation.Waiting() == 1; }));
 
     receiver->InjectReport(EmulatedReceiver::StatusReport(StatusVersionCode, DefaultReceiverVersion));
     confirmation.Open();

@@ -29,9 +29,9 @@ TEST_F(VersionWorker, VersionWordEqualToTheWaitingValueKeepsItPolling)
 {
     receiver->SetVersionWord(VersionQueryPending);
     engine.StartVersionQuery();
-    ASSERT_TRUE(WaitUntil([&] { return !user.StatusText().empty(); }));
+    ASSERT_TRUE(PollUntil([&] { return !user.StatusText().empty(); }));
     const std::size_t polls = receiver->PollCount();
-    ASSERT_TRUE(WaitUntil([&] { return receiver->PollCount() >= polls + 3; }));
+    ASSERT_TRUE(PollUntil([&] { return receiver->PollCount() >= polls + 3; }));
     EXPECT_TRUE(engine.WorkersRunning());
 
     receiver->InjectReport(EmulatedReceiver::StatusReport(StatusVersionCode, 0x00020005));
@@ -57,7 +57,7 @@ TEST_P(VersionWorkerWithoutAnswer, PollsUntilItEnds)
 {
     receiver->SetSilent(true);
     engine.StartVersionQuery();
-    ASSERT_TRUE(WaitUntil([&] { return receiver->PollCount() >= 2; }));
+    ASSERT_TRUE(PollUntil([&] { return receiver->PollCount() >= 2; }));
     EXPECT_TRUE(engine.WorkersRunning());
 
     GetParam().end(*receiver, engine);
@@ -106,7 +106,7 @@ TEST_F(VersionWorker, DriveCopyModeRunsTheDriveCopyInsteadOfHidWorkers)
     EXPECT_FALSE(engine.WorkersRunning());
     engine.OnUpdateButton();
     engine.OnUpdateButton();
-    ASSERT_TRUE(WaitUntil([&] { return driveCopies == 2; }));
+    ASSERT_TRUE(PollUntil([&] { return driveCopies == 2; }));
     ASSERT_TRUE(WorkersEnd());
 
     EXPECT_EQ(ReceiverOpens(), opens);
