@@ -1,26 +1,17 @@
 #pragma once
-// A CHid on the emulated bus with one receiver attached and found.
-#include "EmulatedHidBus.h"
-#include "FakeDeviceWatcher.h"
-#include "FakeUsbDeviceList.h"
-#include "Hid.h"
-#include "UsbIds.h"
+// A CHid on the emulated bus with one receiver attached, for tests that open it themselves.
+#include "ReceiverChannel.h"
 
 #include <gtest/gtest.h>
 
-inline const std::string ReceiverPath = "/dev/hidraw-receiver";
-
 class ChannelFixture : public testing::Test {
 protected:
-    void OpenReceiver()
-    {
-        ASSERT_EQ(hid.FindUpdateDevice(), 1);
-        ASSERT_EQ(hid.OpenHidByPath(), 1);
-    }
+    void OpenReceiver() { ASSERT_TRUE(channel.FindAndOpen()); }
 
-    EmulatedHidBus bus;
-    FakeUsbDeviceList usb;
-    FakeDeviceWatcher watcher;
-    std::shared_ptr<EmulatedReceiver> receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
-    CHid hid{bus, usb, watcher};
+    ReceiverChannel channel;
+    EmulatedHidBus& bus = channel.bus;
+    FakeUsbDeviceList& usb = channel.usb;
+    FakeDeviceWatcher& watcher = channel.watcher;
+    std::shared_ptr<EmulatedReceiver>& receiver = channel.receiver;
+    CHid& hid = channel.hid;
 };

@@ -3,6 +3,7 @@
 #include "FakeDeviceWatcher.h"
 #include "FakeUsbDeviceList.h"
 #include "Hid.h"
+#include "ReceiverChannel.h"
 #include "UsbIds.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ struct ScanCase {
 };
 
 const UsbDeviceIds DriveCopyModel{UsbVendorId, DriveCopyProductIds[2]};
-const HidInterface Receiver{"/dev/hidraw-receiver", UsbVendorId, ReceiverProductId, true};
+const HidInterface Receiver{ReceiverPath, UsbVendorId, ReceiverProductId, true};
 const HidInterface Keyboard{"/dev/hidraw-keyboard", OtherVendor, OtherProduct};
 
 const ScanCase ScanCases[] = {
@@ -125,7 +126,7 @@ TEST_F(ScanSeriesTest, RegistersOnceOverManyScans)
     CHid hid{bus, usb, watcher};
     hid.m_hNotifyWnd = &window;
     for (int scan = 0; scan < 5; ++scan) {
-        if (scan == 2) bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
+        if (scan == 2) bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
         hid.FindUpdateDevice();
     }
     EXPECT_EQ(watcher.StartCount(), 1u);
@@ -196,13 +197,13 @@ TEST_F(ScanSeriesTest, WatchingBeforeTheFirstScanServesTheLaterRegistration)
 TEST_F(ScanSeriesTest, PathOutlivesRemovalAndModelKeepsLastAnswer)
 {
     CHid hid{bus, usb, watcher};
-    auto receiver = bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
+    auto receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
     ASSERT_EQ(hid.FindUpdateDevice(), 1);
 
     receiver->Unplug();
     EXPECT_EQ(hid.FindUpdateDevice(), 0);
     EXPECT_EQ(hid.m_bDeviceFound, 0u);
-    EXPECT_EQ(hid.DevicePath(), "/dev/hidraw-receiver");
+    EXPECT_EQ(hid.DevicePath(), ReceiverPath);
     EXPECT_EQ(hid.DeviceModel, ModelReceiver) << "no HID interface examined: the model stays";
 
     bus.AddPlainDevice("/dev/hidraw-mouse", OtherVendor, OtherProduct);
@@ -219,7 +220,7 @@ TEST_F(ScanSeriesTest, OpenHidDeviceHandsOverTheReceiverHandle)
 {
     CHid hid{bus, usb, watcher};
     bus.AddPlainDevice("/dev/hidraw-mouse", OtherVendor, OtherProduct);
-    bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
+    bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
     std::unique_ptr<IHidHandle> handle;
     ASSERT_TRUE(hid.OpenHidDevice(handle));
     ASSERT_NE(handle, nullptr);
@@ -227,7 +228,7 @@ TEST_F(ScanSeriesTest, OpenHidDeviceHandsOverTheReceiverHandle)
     handle.reset();
     EXPECT_EQ(bus.OpenHandleCount(), 0u);
 
-    bus.RemoveInterface("/dev/hidraw-receiver");
+    bus.RemoveInterface(ReceiverPath);
     EXPECT_FALSE(hid.OpenHidDevice(handle));
     EXPECT_EQ(handle, nullptr);
 }

@@ -135,7 +135,7 @@ TEST_F(Devices, DriveCopyModelUsesTheDriveCopyAndNoHidChannel)
     const Bytes onDrive{std::istreambuf_iterator<char>(copied), std::istreambuf_iterator<char>()};
     EXPECT_EQ(onDrive, Bytes(bytes.begin(), bytes.begin() + 0x0100 + 512));
     EXPECT_TRUE(Button().isEnabled());
-    EXPECT_EQ(seams.bus.OpenAttempts(TestSeams::ReceiverPath), 0u);
+    EXPECT_EQ(seams.bus.OpenAttempts(ReceiverPath), 0u);
     EXPECT_EQ(receiver->VersionQueryCount(), 0u);
     EXPECT_TRUE(receiver->ReceivedReports().empty());
 }

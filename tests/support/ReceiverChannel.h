@@ -8,6 +8,9 @@
 
 #include <memory>
 
+// Where the emulated receiver sits on the emulated bus, in every test that attaches one.
+inline constexpr char ReceiverPath[] = "/dev/hidraw-receiver";
+
 struct ReceiverChannel {
     // Scans and opens the receiver; true when both worked.
     bool FindAndOpen() { return hid.FindUpdateDevice() == 1 && hid.OpenHidByPath() == 1; }
@@ -16,6 +19,6 @@ struct ReceiverChannel {
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
     std::shared_ptr<EmulatedReceiver> receiver =
-        bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
+        bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
     CHid hid{bus, usb, watcher};
 };

@@ -8,6 +8,7 @@
 #include "FakeUsbDeviceList.h"
 #include "FakeVolumeList.h"
 #include "ImageBuilder.h"
+#include "ReceiverChannel.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,8 +23,6 @@ public:
     std::shared_ptr<EmulatedReceiver> AttachReceiver();
     // A drive-copy model in the USB device list.
     void AttachDriveCopyModel();
-
-    static constexpr const char* ReceiverPath = "/dev/hidraw-receiver";
 
     EmulatedHidBus bus;
     FakeUsbDeviceList usb;

@@ -76,8 +76,6 @@ protected:
 
     std::size_t ReceiverOpens() const { return channel.bus.OpenAttempts(ReceiverPath); }
 
-    static constexpr const char* ReceiverPath = "/dev/hidraw-receiver";
-
     ReceiverChannel channel;
     CHid& hid = channel.hid;
     std::shared_ptr<EmulatedReceiver>& receiver = channel.receiver;
