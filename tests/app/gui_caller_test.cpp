@@ -44,10 +44,18 @@ TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
 
     ASSERT_TRUE(AnswerModal<CPromptDlg>([&](CPromptDlg& prompt) {
         EXPECT_FALSE(worker.Finished());
-        EXPECT_EQ(prompt.findChild<QLabel*>(QStringLiteral("control114"))->text(),
-                  QStringLiteral("Update firmware version: V1.23"));
+        // Runs inside the prompt's event loop: a missing control is reported, then the prompt
+        // is rejected so that the worker and the test end.
+        const auto* text = Control<QLabel>(prompt, IdPromptText);
+        QWidget* button = Control<QWidget>(prompt, buttonId);
+        if (text == nullptr || button == nullptr) {
+            ADD_FAILURE() << "the prompt lacks its text or button " << buttonId;
+            prompt.reject();
+            return;
+        }
+        EXPECT_EQ(text->text(), QStringLiteral("Update firmware version: V1.23"));
         EXPECT_EQ(prompt.pos(), m_Dialog.frameGeometry().topLeft() + QPoint(60, 125));
-        QTest::mouseClick(prompt.findChild<QWidget*>(QStringLiteral("control%1").arg(buttonId)), Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
     }));
     EXPECT_EQ(worker.Wait(), expected);
 }
@@ -103,10 +111,14 @@ TEST_F(WorkerCalls, ControlChangesAreDoneWhenTheCallReturns)
         return true;
     });
     ASSERT_TRUE(worker.Wait().has_value());
-    EXPECT_TRUE(m_Dialog.findChild<QPushButton*>(QStringLiteral("control123"))->isEnabled());
-    EXPECT_EQ(m_Dialog.findChild<QLabel*>(QStringLiteral("control116"))->text(), QStringLiteral("V2.05"));
+    const auto* button = Control<QPushButton>(m_Dialog, 123);
+    const auto* status = Control<QLabel>(m_Dialog, 116);
+    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    ASSERT_TRUE(button && status && progress);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(status->text(), QStringLiteral("V2.05"));
     EXPECT_EQ(m_Dialog.StatusText(), L"V2.05");
-    EXPECT_EQ(m_Dialog.findChild<QProgressBar*>(QStringLiteral("control119"))->value(), 100);
+    EXPECT_EQ(progress->value(), 100);
 }
 
 TEST_F(WorkerCalls, MessageBoxBlocksUntilDismissed)
@@ -191,8 +203,11 @@ TEST_F(WorkerCalls, ControlChangesAfterClosingDoNothing)
     });
     EXPECT_TRUE(worker.WaitWithoutEvents().has_value());
     QApplication::processEvents();
-    EXPECT_FALSE(m_Dialog.findChild<QPushButton*>(QStringLiteral("control123"))->isEnabled());
-    EXPECT_EQ(m_Dialog.findChild<QProgressBar*>(QStringLiteral("control119"))->value(), 0);
+    const auto* button = Control<QPushButton>(m_Dialog, 123);
+    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    ASSERT_TRUE(button && progress);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(progress->value(), 0);
 }
 
 }  // namespace

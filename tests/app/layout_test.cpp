@@ -1,5 +1,6 @@
 // Pure layout rules: dialog units to pixels, the main window's control rectangles and the
 // prompt's position.
+#include "AppTestSupport.h"
 #include "DialogUnits.h"
 #include "PromptPosition.h"
 #include "TestSeams.h"
@@ -42,7 +43,7 @@ TEST_P(MainWindowControls, StandAtTheTemplateRectangleInPixels)
 {
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
-    const QWidget* control = dialog.findChild<QWidget*>(QStringLiteral("control%1").arg(GetParam().id));
+    const QWidget* control = Control<QWidget>(dialog, GetParam().id);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->geometry(), GetParam().pixels);
 }
@@ -66,7 +67,7 @@ TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dialog.isSizeGripEnabled());
     // The instruction text runs past the right edge; the window clips it.
-    const QWidget* instructions = dialog.findChild<QWidget*>(QStringLiteral("control115"));
+    const QWidget* instructions = Control<QWidget>(dialog, 115);
     ASSERT_NE(instructions, nullptr);
     EXPECT_GT(instructions->geometry().right(), dialog.width());
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-CButtonEx* Button(const QWidget& prompt, int id)
-{
-    return prompt.findChild<CButtonEx*>(QStringLiteral("control%1").arg(id));
-}
-
 // A shown two-button prompt at 100, 100.
 class Prompt : public testing::Test {
 protected:
@@ -29,8 +24,8 @@ protected:
         m_Prompt.SetMode(PromptFormOkCancel);
         m_Prompt.open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Prompt));
-        m_Ok = Button(m_Prompt, IdPromptOk);
-        m_Cancel = Button(m_Prompt, IdPromptCancel);
+        m_Ok = Control<CButtonEx>(m_Prompt, IdPromptOk);
+        m_Cancel = Control<CButtonEx>(m_Prompt, IdPromptCancel);
         ASSERT_NE(m_Ok, nullptr);
         ASSERT_NE(m_Cancel, nullptr);
     }
@@ -104,7 +99,7 @@ TEST_F(Prompt, UnknownCommandsLeaveItOpen)
 TEST_F(Prompt, StandsAtItsPositionWithTextWhiteOnRed)
 {
     EXPECT_EQ(m_Prompt.geometry(), QRect(100, 100, 300, 127));
-    auto* text = m_Prompt.findChild<QLabel*>(QStringLiteral("control114"));
+    auto* text = Control<QLabel>(m_Prompt, IdPromptText);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QStringLiteral("Update firmware version: V1.23"));
     EXPECT_TRUE(text->wordWrap());
@@ -154,8 +149,8 @@ TEST_P(PromptForms, PlaceTheirButtons)
     CPromptDlg prompt;
     prompt.SetMode(GetParam().mode);
     prompt.open();
-    const CButtonEx* ok = Button(prompt, IdPromptOk);
-    const CButtonEx* cancel = Button(prompt, IdPromptCancel);
+    const CButtonEx* ok = Control<CButtonEx>(prompt, IdPromptOk);
+    const CButtonEx* cancel = Control<CButtonEx>(prompt, IdPromptCancel);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->geometry(), GetParam().ok);
     if (GetParam().cancel.isNull()) {

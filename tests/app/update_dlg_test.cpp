@@ -15,12 +15,6 @@
 
 namespace {
 
-template <typename T>
-T* Control(const QWidget& dialog, int id)
-{
-    return dialog.findChild<T*>(QStringLiteral("control%1").arg(id));
-}
-
 struct LanguageCase {
     const char* locale;
     LanguageId language;
@@ -114,7 +108,9 @@ TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
     dialog.SetProgress(GetParam().first);
-    EXPECT_EQ(Control<QProgressBar>(dialog, 119)->value(), GetParam().second);
+    const auto* progress = Control<QProgressBar>(dialog, 119);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->value(), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ProgressClamp,

@@ -35,6 +35,10 @@ protected:
         dialog = std::make_unique<CUpdateDlg>(seams.Seams());
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // The accessors below dereference these; a missing one ends the test here.
+        ASSERT_NE(Control<QPushButton>(*dialog, 123), nullptr);
+        ASSERT_NE(Control<QLabel>(*dialog, 116), nullptr);
+        ASSERT_NE(Control<QProgressBar>(*dialog, 119), nullptr);
     }
 
     // The receiver attached, the window open, the version shown and the query's worker ended.
@@ -46,9 +50,9 @@ protected:
         ASSERT_TRUE(WorkersEnd());
     }
 
-    QPushButton& Button() { return Control<QPushButton>(123); }
-    QLabel& StatusLine() { return Control<QLabel>(116); }
-    QProgressBar& Progress() { return Control<QProgressBar>(119); }
+    QPushButton& Button() { return *Control<QPushButton>(*dialog, 123); }
+    QLabel& StatusLine() { return *Control<QLabel>(*dialog, 116); }
+    QProgressBar& Progress() { return *Control<QProgressBar>(*dialog, 119); }
 
     void ClickUpdate() { QTest::mouseClick(&Button(), Qt::LeftButton); }
     bool WorkersEnd() { return WaitUntil([&] { return !dialog->Engine().WorkersRunning(); }); }
@@ -69,15 +73,6 @@ protected:
     std::shared_ptr<EmulatedReceiver> receiver;
     ModalScript modals;
     std::unique_ptr<CUpdateDlg> dialog;  // last: it goes before everything it uses
-
-private:
-    template <typename T>
-    T& Control(int id)
-    {
-        T* control = dialog->findChild<T*>(QStringLiteral("control%1").arg(id));
-        EXPECT_NE(control, nullptr);
-        return *control;
-    }
 };
 
 // The kinds and texts of modal windows, for comparisons.

@@ -1,5 +1,6 @@
 #include "ModalScript.h"
 
+#include "AppTestSupport.h"
 #include "PromptDlg.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ namespace {
 SeenModal Describe(QWidget& modal)
 {
     if (auto* prompt = qobject_cast<CPromptDlg*>(&modal)) {
-        const auto* text = prompt->findChild<QLabel*>(QStringLiteral("control%1").arg(IdPromptText));
+        const auto* text = Control<QLabel>(*prompt, IdPromptText);
         return {SeenModal::Prompt, text != nullptr ? text->text() : QString()};
     }
     if (auto* box = qobject_cast<QMessageBox*>(&modal))
@@ -28,7 +29,7 @@ SeenModal Describe(QWidget& modal)
 void ClickPromptButton(QWidget& modal, int id)
 {
     auto* prompt = qobject_cast<CPromptDlg*>(&modal);
-    QWidget* button = prompt != nullptr ? prompt->findChild<QWidget*>(QStringLiteral("control%1").arg(id)) : nullptr;
+    QWidget* button = prompt != nullptr ? Control<QWidget>(*prompt, id) : nullptr;
     if (button != nullptr)
         QTest::mouseClick(button, Qt::LeftButton);
     else if (auto* dialog = qobject_cast<QDialog*>(&modal))

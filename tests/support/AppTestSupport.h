@@ -20,6 +20,14 @@
 // Processes GUI events until done() holds or the limit has passed; returns done().
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = WaitLimit);
 
+// The control with that dialog id (object name "control<id>") of type T, or null. Callers
+// ASSERT it before use: a missing control must end the test, not be dereferenced.
+template <typename T>
+T* Control(const QWidget& parent, int id)
+{
+    return parent.findChild<T*>(QStringLiteral("control%1").arg(id));
+}
+
 // Runs answer on the modal window of type T once one is open. A modal window runs its own
 // event loop inside the GUI thread's, so the answer comes from a timer, which fires in that
 // loop too. Returns whether the answer ran; a modal window still open at the limit is
