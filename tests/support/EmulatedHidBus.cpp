@@ -91,13 +91,6 @@ void EmulatedHidBus::SetOpenFails(const std::string& path, bool fails)
         if (interface.path == path) interface.openFails = fails;
 }
 
-void EmulatedHidBus::SetAttributesFail(const std::string& path, bool fail)
-{
-    std::lock_guard lock(m_Mutex);
-    for (auto& interface : m_Interfaces)
-        if (interface.path == path) interface.attributesFail = fail;
-}
-
 std::size_t EmulatedHidBus::OpenAttempts(const std::string& path) const
 {
     std::lock_guard lock(m_Mutex);

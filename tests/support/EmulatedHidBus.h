@@ -30,7 +30,6 @@ public:
     void AddPlainDevice(const std::string& path, std::uint16_t vendorId, std::uint16_t productId);
     void RemoveInterface(const std::string& path);
     void SetOpenFails(const std::string& path, bool fails);
-    void SetAttributesFail(const std::string& path, bool fail);
 
     // Handles opened and not yet closed, over all interfaces.
     std::size_t OpenHandleCount() const { return *m_OpenHandles; }

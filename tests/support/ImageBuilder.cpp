@@ -28,14 +28,6 @@ std::vector<std::uint8_t> PatternBytes(std::size_t n, std::uint8_t seed)
 
 ImageBuilder& ImageBuilder::BodyLength(std::uint16_t value) { m_BodyLength = value; return *this; }
 ImageBuilder& ImageBuilder::Version(std::uint32_t value) { m_Version = value; return *this; }
-ImageBuilder& ImageBuilder::LoadAddress(std::uint32_t value) { m_LoadAddress = value; return *this; }
-ImageBuilder& ImageBuilder::DeviceWord(std::uint32_t value) { m_DeviceWord = value; return *this; }
-
-ImageBuilder& ImageBuilder::DeviceBytes(const std::array<std::uint8_t, 12>& value)
-{
-    m_DeviceBytes = value;
-    return *this;
-}
 
 ImageBuilder& ImageBuilder::Payload(std::vector<std::uint8_t> value)
 {

@@ -16,9 +16,6 @@ class ImageBuilder {
 public:
     ImageBuilder& BodyLength(std::uint16_t value);
     ImageBuilder& Version(std::uint32_t value);
-    ImageBuilder& LoadAddress(std::uint32_t value);
-    ImageBuilder& DeviceWord(std::uint32_t value);
-    ImageBuilder& DeviceBytes(const std::array<std::uint8_t, 12>& value);
     // The payload; the record states its size unless StatedLength overrides it.
     ImageBuilder& Payload(std::vector<std::uint8_t> value);
     ImageBuilder& StatedLength(std::uint32_t value);
@@ -35,9 +32,9 @@ public:
 private:
     std::uint16_t m_BodyLength = 0;
     std::uint32_t m_Version = 100;
-    std::uint32_t m_LoadAddress = 0x08004000;
-    std::uint32_t m_DeviceWord = 0x00C0FFEE;
-    std::array<std::uint8_t, 12> m_DeviceBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    static constexpr std::uint32_t m_LoadAddress = 0x08004000;
+    static constexpr std::uint32_t m_DeviceWord = 0x00C0FFEE;
+    static constexpr std::array<std::uint8_t, 12> m_DeviceBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     std::vector<std::uint8_t> m_Payload;
     bool m_LengthSet = false;
     std::uint32_t m_StatedLength = 0;

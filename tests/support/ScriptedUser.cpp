@@ -61,12 +61,6 @@ std::wstring ScriptedUser::StatusText() const
     return m_StatusText;
 }
 
-void ScriptedUser::Clear()
-{
-    std::lock_guard lock(m_Mutex);
-    m_Calls.clear();
-}
-
 void ScriptedUser::Record(UiCall call)
 {
     std::lock_guard lock(m_Mutex);

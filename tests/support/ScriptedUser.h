@@ -34,7 +34,6 @@ public:
     std::vector<std::wstring> PromptTexts() const;
     std::vector<unsigned> ProgressPositions() const;
     std::wstring StatusText() const;
-    void Clear();
 
     int ShowPrompt(std::wstring text, int form) override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
