@@ -180,7 +180,7 @@ TEST_F(ConcurrencyTest, ReplacedReadHandleStaysOpenUntilItsReadEnds)
     auto read = std::async(std::launch::async, [&] { return probed.ReadHid(destination.data()); });
     ASSERT_TRUE(probe.ReadUnderWay());
     ASSERT_EQ(probed.OpenHidByPath(), 1);
-    EXPECT_GE(bus.OpenHandleCount(), 3u) << "the old read handle stays open under its read";
+    EXPECT_EQ(bus.OpenHandleCount(), 3u) << "the old read handle stays open under its read";
 
     Bytes report(64, 0x77);
     report[0] = ReceiverReportId;

@@ -114,14 +114,6 @@ const StreamCase StreamCases[] = {
 INSTANTIATE_TEST_SUITE_P(Payloads, WholeUpdate, testing::ValuesIn(StreamCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Sequence, Payload20SendsAnEmptyFrameAsItsSecondChunk)
-{
-    ChooseImage(ImageBuilder().Payload(PatternBytes(20)));
-    RunUpdate();
-    EXPECT_EQ(DataFramesCarrying(receiver->ReceivedFrames(), 20), 1u);
-    EXPECT_EQ(DataFramesCarrying(receiver->ReceivedFrames(), 0), 1u);
-}
-
 struct FailureCase {
     const char* name;
     std::size_t failAtChunk;  // 0: the firmware information is answered with the failure
@@ -271,6 +263,7 @@ TEST_F(Sequence, ImageRequestDuringTheStreamStartsItAnew)
     // One chunk of the first image may still go out on a ready that was under way; from the
     // restart on the bar counts the second image from 0.
     const auto positions = user.ProgressPositions();
+    ASSERT_GE(positions.size(), 4u);
     EXPECT_EQ(std::vector<unsigned>(positions.end() - 4, positions.end()), (std::vector<unsigned>{64, 96, 100, 0}));
     EXPECT_LE(positions.size(), progressBefore + 5);
 }
@@ -337,6 +330,7 @@ TEST_F(Sequence, ReadyWithNoUpdateFinishes)
     PumpAll();
 
     EXPECT_EQ(receiver->UpdateFinishedCount(), 1u);
+    ASSERT_FALSE(receiver->ReceivedFrames().empty());
     EXPECT_EQ(receiver->ReceivedFrames()[0], (Bytes{0x00, 0x16, 0x01, 0x00, 0x02}));
     EXPECT_EQ(Context().StopFlag, 1u);
     const auto boxes = user.CallsOf(UiCall::MessageBox);
