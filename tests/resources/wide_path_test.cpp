@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,17 +26,37 @@ TEST(WidePath, RefusesWhatIsNoText)
     EXPECT_FALSE(WideFromPath(std::filesystem::path("/tmp/\xFF\xFE.dat")));
 }
 
+// Puts the process in a folder for one scope; the folder and the previous one come back after.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::filesystem::path& folder) : m_Folder(folder)
+    {
+        std::filesystem::create_directories(m_Folder);
+        std::filesystem::current_path(m_Folder);
+    }
+    ~ScopedCurrentFolder()
+    {
+        std::filesystem::current_path(m_Previous);
+        std::error_code ignored;
+        std::filesystem::remove(m_Folder, ignored);
+    }
+
+private:
+    std::filesystem::path m_Previous = std::filesystem::current_path();
+    std::filesystem::path m_Folder;
+};
+
 TEST(WidePath, CurrentFolderNamedBeyondAscii)
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::string unique = "-" + std::to_string(::getpid());
     const std::filesystem::path named =
-        std::filesystem::temp_directory_path() / std::u8string(u8"固件-current-folder-test");
-    std::filesystem::create_directories(named);
-    std::filesystem::current_path(named);
-    const std::wstring folder = CurrentFolder();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove(named);
-    EXPECT_TRUE(folder.ends_with(L"/固件-current-folder-test")) << folder.size();
+        std::filesystem::temp_directory_path() / (std::u8string(u8"固件-current") + std::u8string(unique.begin(), unique.end()));
+    std::wstring folder;
+    {
+        ScopedCurrentFolder inside(named);
+        folder = CurrentFolder();
+    }
+    EXPECT_TRUE(folder.ends_with(L"/固件-current" + std::wstring(unique.begin(), unique.end()))) << folder.size();
 }
 
 }  // namespace
