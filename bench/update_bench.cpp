@@ -1,10 +1,10 @@
 // Host-side cost of the update protocol: building and writing one image-data frame, and a
 // whole update (selection, paced stream, finish) against the emulated receiver.
-#include "Frames.h"
-#include "ImageBuilder.h"
-#include "ReceiverChannel.h"
-#include "ScriptedUser.h"
-#include "UpdateEngine.h"
+#include "protocol/Frames.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/ReceiverChannel.h"
+#include "tests/support/ScriptedUser.h"
+#include "protocol/UpdateEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // CHid's report channel: the two handles, one output report out, one input report in.
-#include "Hid.h"
+#include "device/Hid.h"
 
 #include <algorithm>
 #include <climits>

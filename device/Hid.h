@@ -1,9 +1,9 @@
 #pragma once
 // CHid: the byte pipe to the receiver (one HID output report out, one input report in)
 // and the scan that finds and classifies the attached model.
-#include "DeviceWatcher.h"
-#include "HidBus.h"
-#include "UsbDeviceList.h"
+#include "device/DeviceWatcher.h"
+#include "device/HidBus.h"
+#include "device/UsbDeviceList.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 // CHid's discovery: is a drive-copy model present, is the receiver present, which model.
-#include "Hid.h"
-#include "UsbIds.h"
+#include "device/Hid.h"
+#include "device/UsbIds.h"
 
 #include <algorithm>
 

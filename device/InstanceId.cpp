@@ -1,4 +1,4 @@
-#include "InstanceId.h"
+#include "device/InstanceId.h"
 
 namespace {
 template <typename Char>

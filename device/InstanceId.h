@@ -1,7 +1,7 @@
 #pragma once
 // USB ids from text: the Windows device instance id ("USB\VID_xxxx&PID_xxxx\...") and the
 // hexadecimal sysfs attributes (idVendor, idProduct).
-#include "UsbDeviceList.h"
+#include "device/UsbDeviceList.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,5 @@
 // Report lengths (report id included) for each model code.
-#include "Hid.h"
+#include "device/Hid.h"
 
 std::size_t OutputReportLength(std::uint32_t deviceModel)
 {

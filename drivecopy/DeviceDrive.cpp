@@ -1,4 +1,4 @@
-#include "DeviceDrive.h"
+#include "drivecopy/DeviceDrive.h"
 
 std::wstring FindDeviceDrive(const IVolumeList& volumes)
 {

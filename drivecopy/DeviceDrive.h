@@ -1,6 +1,6 @@
 #pragma once
 // The device's drive is known by its total size alone: 104 KiB.
-#include "VolumeList.h"
+#include "drivecopy/VolumeList.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "DriveCopy.h"
+#include "drivecopy/DriveCopy.h"
 
-#include "DeviceDrive.h"
-#include "DriveImage.h"
-#include "StagingFile.h"
-#include "WidePath.h"
+#include "drivecopy/DeviceDrive.h"
+#include "drivecopy/DriveImage.h"
+#include "drivecopy/StagingFile.h"
+#include "common/WidePath.h"
 
 #include <mutex>
 #include <system_error>
@@ -19,12 +19,6 @@ std::mutex& RunningDriveCopy()
     return running;
 }
 
-const IVolumeList& MachineVolumes()
-{
-    static const MountedVolumeList volumes;
-    return volumes;
-}
-
 const IFileCopy& MachineFileCopy()
 {
     static const FlushedFileCopy copier;
@@ -34,7 +28,7 @@ const IFileCopy& MachineFileCopy()
 } // namespace
 
 CDriveCopy::CDriveCopy(IUserInterface& user)
-    : CDriveCopy(user, MachineVolumes(), ProgramFolder(), MachineFileCopy())
+    : CDriveCopy(user, SystemVolumes(), ProgramFolder(), MachineFileCopy())
 {
 }
 

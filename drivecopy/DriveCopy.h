@@ -2,11 +2,11 @@
 // The update of the models that show up as a 104 KiB drive: the user picks a ".dat" file,
 // its drive-copy image is staged as "1.dat" in the program's folder and copied onto the
 // root of the device's drive.
-#include "FileCopy.h"
-#include "VolumeList.h"
+#include "drivecopy/FileCopy.h"
+#include "drivecopy/VolumeList.h"
 
-#include "Texts.h"
-#include "UserInterface.h"
+#include "common/Texts.h"
+#include "common/UserInterface.h"
 
 #include <cstdint>
 #include <filesystem>

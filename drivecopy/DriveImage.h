@@ -8,11 +8,6 @@
 #include <optional>
 #include <vector>
 
-constexpr std::size_t ImageHeaderLength = 16;
-
-// BodyLength + 512 for a header of at least 14 bytes.
-std::size_t DriveImageLength(const std::uint8_t* header);
-
 // The drive-copy image of the file, or nothing when the file cannot be read or is shorter
 // than its header or than the image its header states.
 std::optional<std::vector<std::uint8_t>> ReadDriveImage(const std::filesystem::path& imageFile);

@@ -7,7 +7,6 @@
 // reader). Here they are the mounted filesystems in mount-point path order, named by their
 // mount point, with the total size from statvfs.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,5 @@ public:
 // large is never the device's.
 std::uint64_t TotalBytes(std::uint64_t blocks, std::uint64_t blockSize);
 
-// The mounted filesystems listed in a mount table (by default this process's own).
-class MountedVolumeList : public IVolumeList {
-public:
-    explicit MountedVolumeList(std::filesystem::path mountTable = "/proc/self/mounts");
-
-    // Mount points sorted by path, duplicates (stacked or repeated mounts) dropped. A mount
-    // point that cannot be written as a wide string is left out: it cannot be named.
-    std::vector<std::wstring> DriveNames() const override;
-
-    // f_blocks x f_frsize of the filesystem mounted there.
-    std::uint64_t TotalSize(const std::wstring& drive) const override;
-
-private:
-    std::filesystem::path m_MountTable;
-};
+// The drives of the system the program runs on, in search order.
+const IVolumeList& SystemVolumes();

@@ -1,12 +1,12 @@
 // The worker threads that talk to the receiver, and the handlers that start them. Device I/O
 // never runs on the GUI thread; the workers reach the user through IUserInterface, whose
 // calls block them while the GUI thread carries them out.
-#include "UpdateEngine.h"
+#include "protocol/UpdateEngine.h"
 
-#include "Frames.h"
-#include "Hid.h"
-#include "Texts.h"
-#include "UserInterface.h"
+#include "protocol/Frames.h"
+#include "device/Hid.h"
+#include "common/Texts.h"
+#include "common/UserInterface.h"
 
 CUpdateEngine::~CUpdateEngine()
 {

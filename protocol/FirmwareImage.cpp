@@ -1,21 +1,11 @@
-#include "FirmwareImage.h"
+#include "protocol/FirmwareImage.h"
 
-#include "ByteOrder.h"
-#include "WidePath.h"
+#include "protocol/ByteOrder.h"
+#include "common/WidePath.h"
 
 #include <cstring>
 #include <string>
 #include <sys/types.h>
-
-std::uint16_t BodyLength(const std::uint8_t* header)
-{
-    return static_cast<std::uint16_t>(header[12] << 8 | header[13]);
-}
-
-std::uint32_t InfoOffset(const std::uint8_t* header)
-{
-    return BodyLength(header) + 512u;
-}
 
 FirmwareInfo DecodeFirmwareInfo(const std::uint8_t* bytes)
 {

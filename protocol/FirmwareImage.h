@@ -2,6 +2,9 @@
 // The ".dat" image file: a 16-byte header whose bytes 12-13 hold BodyLength (most significant
 // byte first), the drive-copy image up to InfoOffset = BodyLength + 512, the 28-byte
 // FirmwareInfo record there, and the payload streamed to the receiver right behind it.
+#include "common/DatLayout.h"
+#include "common/FileCloser.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -18,13 +21,7 @@ struct FirmwareInfo {
 };
 static_assert(sizeof(FirmwareInfo) == 28, "the record is sent and compared as 28 bytes");
 
-constexpr std::size_t ImageHeaderSize = 16;
 constexpr std::size_t FirmwareInfoSize = sizeof(FirmwareInfo);
-
-// BodyLength of a 16-byte header.
-std::uint16_t BodyLength(const std::uint8_t* header);
-// Offset of the FirmwareInfo record in the file of that header.
-std::uint32_t InfoOffset(const std::uint8_t* header);
 
 // The record from its 28 file bytes.
 FirmwareInfo DecodeFirmwareInfo(const std::uint8_t* bytes);
@@ -41,10 +38,7 @@ constexpr std::size_t AnsiPathBufferSize = 1024;
 // treat that as a file that cannot be opened, never open a shortened path.
 const char* ToAnsiPath(const std::wstring& path);
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using ImageFile = std::unique_ptr<std::FILE, FileCloser>;
+using ImageFile = UniqueFile;
 
 // Opens the image for reading ("rb") through ToAnsiPath; empty when it cannot be opened.
 ImageFile OpenImageFile(const std::wstring& path);

@@ -1,7 +1,7 @@
-#include "Frames.h"
+#include "protocol/Frames.h"
 
-#include "FirmwareImage.h"
-#include "Hid.h"
+#include "protocol/FirmwareImage.h"
+#include "device/Hid.h"
 
 #include <algorithm>
 #include <cstring>

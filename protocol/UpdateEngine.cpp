@@ -1,13 +1,13 @@
-#include "UpdateEngine.h"
+#include "protocol/UpdateEngine.h"
 
-#include "ByteOrder.h"
-#include "Frames.h"
-#include "Hid.h"
-#include "Replies.h"
-#include "Texts.h"
-#include "UserInterface.h"
-#include "VersionText.h"
-#include "WidePath.h"
+#include "protocol/ByteOrder.h"
+#include "protocol/Frames.h"
+#include "device/Hid.h"
+#include "protocol/Replies.h"
+#include "common/Texts.h"
+#include "common/UserInterface.h"
+#include "protocol/VersionText.h"
+#include "common/WidePath.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // an update as the receiver asks for it (image selection, the paced stream, the outcome), and
 // the worker threads that talk to the receiver. It reaches the user only through
 // IUserInterface and the receiver only through CHid.
-#include "UpdateContext.h"
+#include "protocol/UpdateContext.h"
 
 #include <atomic>
 #include <chrono>

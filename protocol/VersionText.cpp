@@ -1,6 +1,6 @@
-#include "VersionText.h"
+#include "protocol/VersionText.h"
 
-#include "Texts.h"
+#include "common/Texts.h"
 
 #include <clocale>
 #include <cwchar>

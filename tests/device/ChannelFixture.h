@@ -1,6 +1,6 @@
 #pragma once
 // A CHid on the emulated bus with one receiver attached, for tests that open it themselves.
-#include "ReceiverChannel.h"
+#include "tests/support/ReceiverChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Several threads on one channel: writers and readers never mix reports, no handle is used
 // by two operations at once, and a replaced pair stays open under a running read.
-#include "ChannelFixture.h"
-#include "PollUntil.h"
+#include "tests/device/ChannelFixture.h"
+#include "tests/support/PollUntil.h"
 
 #include <future>
 #include <set>

@@ -1,5 +1,5 @@
 // The report channel: report bytes, read results, opening and unplugging.
-#include "ChannelFixture.h"
+#include "tests/device/ChannelFixture.h"
 
 #include <future>
 #include <numeric>

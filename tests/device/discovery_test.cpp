@@ -1,10 +1,10 @@
 // Discovery: the drive-copy scan, the HID walk, the model code and the registration.
-#include "EmulatedHidBus.h"
-#include "FakeDeviceWatcher.h"
-#include "FakeUsbDeviceList.h"
-#include "Hid.h"
-#include "ReceiverChannel.h"
-#include "UsbIds.h"
+#include "tests/support/EmulatedHidBus.h"
+#include "tests/support/FakeDeviceWatcher.h"
+#include "tests/support/FakeUsbDeviceList.h"
+#include "device/Hid.h"
+#include "tests/support/ReceiverChannel.h"
+#include "device/UsbIds.h"
 
 #include <gtest/gtest.h>
 

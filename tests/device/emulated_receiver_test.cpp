@@ -1,6 +1,6 @@
 // The emulated receiver as a peer: what it answers, what it keeps, and its fault knobs.
 // The protocol tests lean on it, so its own behaviour is pinned down here.
-#include "ChannelFixture.h"
+#include "tests/device/ChannelFixture.h"
 
 #include <functional>
 #include <numeric>

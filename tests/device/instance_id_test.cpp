@@ -1,5 +1,5 @@
 // The Windows device instance id parser and the hexadecimal id reader.
-#include "InstanceId.h"
+#include "device/InstanceId.h"
 
 #include <gtest/gtest.h>
 

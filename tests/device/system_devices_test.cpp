@@ -1,9 +1,9 @@
 // The hidapi and libudev implementations on this machine: they run without error whatever
 // is attached, and a CHid wired to them scans without error.
-#include "Hid.h"
-#include "HidapiBus.h"
-#include "UdevDeviceWatcher.h"
-#include "UdevUsbDeviceList.h"
+#include "device/Hid.h"
+#include "device/linux/HidapiBus.h"
+#include "device/linux/UdevDeviceWatcher.h"
+#include "device/linux/UdevUsbDeviceList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // What every drive-copy run in the tests needs: a scripted user, a program folder and an
 // image file in a temporary folder, and the bytes of the image that was chosen.
-#include "ImageBuilder.h"
-#include "ScriptedUser.h"
-#include "TestFiles.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/drivecopy/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "TestFiles.h"
+#include "tests/drivecopy/TestFiles.h"
 
-#include "ImageBuilder.h"
-#include "Texts.h"
-#include "WidePath.h"
+#include "tests/support/ImageBuilder.h"
+#include "common/Texts.h"
+#include "common/WidePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Files, images and shown messages for the drive-copy tests; the drive list is shared.
-#include "FakeVolumeList.h"
-#include "ScriptedUser.h"
+#include "tests/support/FakeVolumeList.h"
+#include "tests/support/ScriptedUser.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Finding the device's drive: the size rule, the search order and the machine's mount list.
-#include "DeviceDrive.h"
-#include "ImageBuilder.h"
-#include "TestFiles.h"
-#include "VolumeList.h"
+#include "drivecopy/DeviceDrive.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/drivecopy/TestFiles.h"
+#include "drivecopy/linux/MountedVolumeList.h"
 
 #include <gtest/gtest.h>
 

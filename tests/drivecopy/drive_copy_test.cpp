@@ -1,10 +1,10 @@
 // The drive-copy update from the file choice to the result message, against real files and
 // folders; only the drive list is a fake here (the real drive is in real_drive_test.cpp).
-#include "DriveCopy.h"
-#include "DriveCopyFixture.h"
-#include "TestFiles.h"
+#include "drivecopy/DriveCopy.h"
+#include "tests/drivecopy/DriveCopyFixture.h"
+#include "tests/drivecopy/TestFiles.h"
 
-#include "Texts.h"
+#include "common/Texts.h"
 
 #include <gtest/gtest.h>
 

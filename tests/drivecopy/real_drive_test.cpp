@@ -2,11 +2,12 @@
 // 106496 bytes. The whole executable runs in a private mount namespace of its own, so its
 // mounts never reach the machine and vanish with the process. Without the rights for that
 // (not root) every test here skips and says why.
-#include "DeviceDrive.h"
-#include "DriveCopy.h"
-#include "DriveCopyFixture.h"
+#include "drivecopy/DeviceDrive.h"
+#include "drivecopy/DriveCopy.h"
+#include "drivecopy/linux/MountedVolumeList.h"
+#include "tests/drivecopy/DriveCopyFixture.h"
 
-#include "Texts.h"
+#include "common/Texts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // The real main window on the offscreen platform, on emulated seams: the emulated receiver
 // behind the HID bus, a fake USB list and watcher, a temporary folder as the 104 KiB drive.
 // Modal windows are answered by a ModalScript; every wait is bounded.
-#include "AppTestSupport.h"
-#include "ImageBuilder.h"
-#include "ModalScript.h"
-#include "TestSeams.h"
-#include "UpdateDlg.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/e2e/ModalScript.h"
+#include "tests/support/TestSeams.h"
+#include "qt/UpdateDlg.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
-#include "ModalScript.h"
+#include "tests/e2e/ModalScript.h"
 
-#include "AppTestSupport.h"
-#include "PromptDlg.h"
+#include "tests/support/AppTestSupport.h"
+#include "qt/PromptDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>

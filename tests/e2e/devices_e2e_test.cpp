@@ -1,7 +1,7 @@
 // The window following devices: the first device check, each device-change event, a receiver
 // unplugged and plugged in again, and a drive-copy model.
-#include "EndToEndFixture.h"
-#include "Texts.h"
+#include "tests/e2e/EndToEndFixture.h"
+#include "common/Texts.h"
 
 #include <fstream>
 #include <iterator>

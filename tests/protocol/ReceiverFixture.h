@@ -2,12 +2,12 @@
 // The update engine on a CHid that has found and opened an emulated receiver, a scripted
 // user, and a temporary folder for image files. Replies are read and dispatched on the test
 // thread, as a worker would.
-#include "Frames.h"
-#include "ImageBuilder.h"
-#include "PollUntil.h"
-#include "ReceiverChannel.h"
-#include "ScriptedUser.h"
-#include "UpdateEngine.h"
+#include "protocol/Frames.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/ReceiverChannel.h"
+#include "tests/support/ScriptedUser.h"
+#include "protocol/UpdateEngine.h"
 
 #include <gtest/gtest.h>
 

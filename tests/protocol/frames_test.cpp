@@ -1,7 +1,7 @@
 // The frames as they reach the receiver, byte for byte, and the guard that keeps two senders'
 // frames apart.
-#include "FirmwareImage.h"
-#include "ReceiverFixture.h"
+#include "protocol/FirmwareImage.h"
+#include "tests/protocol/ReceiverFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The image layout, the version texts and the path conversion.
-#include "FirmwareImage.h"
-#include "ScopedEnvironment.h"
-#include "VersionText.h"
+#include "protocol/FirmwareImage.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "protocol/VersionText.h"
 
 #include <gtest/gtest.h>
 

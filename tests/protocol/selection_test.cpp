@@ -1,9 +1,9 @@
 // The update context's reset, the image selection with every way it can end, and the image
 // check.
-#include "Frames.h"
-#include "ReceiverFixture.h"
-#include "Texts.h"
-#include "VersionText.h"
+#include "protocol/Frames.h"
+#include "tests/protocol/ReceiverFixture.h"
+#include "common/Texts.h"
+#include "protocol/VersionText.h"
 
 #include <gtest/gtest.h>
 

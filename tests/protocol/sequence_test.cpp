@@ -1,9 +1,9 @@
 // Whole updates against the emulated receiver, replies dispatched on the test thread: the
 // paced stream, its outcomes, the version report and the replies the host ignores.
-#include "Frames.h"
-#include "ReceiverFixture.h"
-#include "Replies.h"
-#include "Texts.h"
+#include "protocol/Frames.h"
+#include "tests/protocol/ReceiverFixture.h"
+#include "protocol/Replies.h"
+#include "common/Texts.h"
 
 #include <gtest/gtest.h>
 

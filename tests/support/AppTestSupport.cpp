@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {

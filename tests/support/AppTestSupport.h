@@ -1,8 +1,8 @@
 #pragma once
 // Waiting without hanging, a call run on a worker thread, and finding the modal window
 // a worker has opened.
-#include "PollUntil.h"
-#include "ScopedEnvironment.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "EmulatedHidBus.h"
+#include "tests/support/EmulatedHidBus.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 // EmulatedReceiver or a plain device (writes are taken, reads time out). Knobs make an
 // interface fail to open or fail to give its ids; OpenHandleCount tells whether anything
 // is still open. Thread-safe.
-#include "EmulatedReceiver.h"
-#include "HidBus.h"
+#include "tests/support/EmulatedReceiver.h"
+#include "device/HidBus.h"
 
 #include <atomic>
 #include <memory>

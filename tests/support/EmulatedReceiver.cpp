@@ -1,4 +1,4 @@
-#include "EmulatedReceiver.h"
+#include "tests/support/EmulatedReceiver.h"
 
 #include <algorithm>
 #include <cstring>

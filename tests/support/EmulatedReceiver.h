@@ -29,7 +29,7 @@
 #include <optional>
 #include <vector>
 
-#include "HidBus.h"
+#include "device/HidBus.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

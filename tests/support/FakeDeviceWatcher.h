@@ -2,7 +2,7 @@
 // A device watcher the test feeds: Post queues events and makes the descriptor (a real
 // eventfd, so a QSocketNotifier can watch it) readable; TakeEvents drains both. Start can
 // be made to fail, and its calls are counted. Thread-safe.
-#include "DeviceWatcher.h"
+#include "device/DeviceWatcher.h"
 
 #include <atomic>
 #include <mutex>

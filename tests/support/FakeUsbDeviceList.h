@@ -1,7 +1,7 @@
 #pragma once
 // A USB device list whose contents the test sets; it counts how often it was asked (once
 // per device scan). Thread-safe.
-#include "UsbDeviceList.h"
+#include "device/UsbDeviceList.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "FakeVolumeList.h"
+#include "tests/support/FakeVolumeList.h"
 
 FakeVolumeList::FakeVolumeList(std::vector<std::pair<std::wstring, std::uint64_t>> drives)
     : m_Drives(std::move(drives))

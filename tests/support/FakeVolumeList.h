@@ -1,6 +1,6 @@
 #pragma once
 // A fixed list of drives, standing in for the machine's mounted filesystems. Thread-safe.
-#include "VolumeList.h"
+#include "drivecopy/VolumeList.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "ImageBuilder.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <algorithm>
 #include <atomic>

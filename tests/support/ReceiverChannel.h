@@ -1,10 +1,10 @@
 #pragma once
 // A CHid on an emulated bus with one receiver attached at the configured ids.
-#include "EmulatedHidBus.h"
-#include "FakeDeviceWatcher.h"
-#include "FakeUsbDeviceList.h"
-#include "Hid.h"
-#include "UsbIds.h"
+#include "tests/support/EmulatedHidBus.h"
+#include "tests/support/FakeDeviceWatcher.h"
+#include "tests/support/FakeUsbDeviceList.h"
+#include "device/Hid.h"
+#include "device/UsbIds.h"
 
 #include <memory>
 

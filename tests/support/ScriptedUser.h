@@ -1,7 +1,7 @@
 #pragma once
 // A user for tests of the code behind IUserInterface: records every call in order and answers
 // the modal ones from queues the test fills. Safe to call from several threads.
-#include "UserInterface.h"
+#include "common/UserInterface.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "TestSeams.h"
+#include "tests/support/TestSeams.h"
 
-#include "DeviceDrive.h"
-#include "UsbIds.h"
+#include "drivecopy/DeviceDrive.h"
+#include "device/UsbIds.h"
 
 TestSeams::TestSeams() : volumes({{drive.wstring(), DeviceDriveSize}})
 {

@@ -2,13 +2,13 @@
 // The main window's seams made of emulated parts: an HID bus (empty until a test attaches
 // a receiver), a USB device list, a device watcher, one 104 KiB drive that is a temporary
 // folder, and a program folder beside it. Declare it before the window that uses it.
-#include "DeviceSeams.h"
-#include "EmulatedHidBus.h"
-#include "FakeDeviceWatcher.h"
-#include "FakeUsbDeviceList.h"
-#include "FakeVolumeList.h"
-#include "ImageBuilder.h"
-#include "ReceiverChannel.h"
+#include "qt/DeviceSeams.h"
+#include "tests/support/EmulatedHidBus.h"
+#include "tests/support/FakeDeviceWatcher.h"
+#include "tests/support/FakeUsbDeviceList.h"
+#include "tests/support/FakeVolumeList.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/ReceiverChannel.h"
 
 #include <filesystem>
 #include <memory>

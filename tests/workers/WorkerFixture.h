@@ -1,11 +1,11 @@
 #pragma once
 // The update engine with its workers on their own threads, on a CHid that has scanned an
 // emulated receiver, a scripted user and a drive-copy stand-in that counts its runs.
-#include "ImageBuilder.h"
-#include "PollUntil.h"
-#include "ReceiverChannel.h"
-#include "ScriptedUser.h"
-#include "UpdateEngine.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/ReceiverChannel.h"
+#include "tests/support/ScriptedUser.h"
+#include "protocol/UpdateEngine.h"
 
 #include <gtest/gtest.h>
 

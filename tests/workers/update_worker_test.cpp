@@ -1,11 +1,11 @@
 // The update worker from the Update button to the rescan: its outcomes, a receiver that goes
 // away, an UpdateRequest that cannot be written, a second press while it runs, and a version
 // worker reading the same channel meanwhile.
-#include "EmulatedReceiver.h"
-#include "Frames.h"
-#include "Texts.h"
-#include "VersionText.h"
-#include "WorkerFixture.h"
+#include "tests/support/EmulatedReceiver.h"
+#include "protocol/Frames.h"
+#include "common/Texts.h"
+#include "protocol/VersionText.h"
+#include "tests/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The version-query worker: one query, a poll after every empty read, the end at the first
 // real version report, and the ways it ends without one.
-#include "EmulatedReceiver.h"
-#include "Texts.h"
-#include "UsbIds.h"
-#include "WorkerFixture.h"
+#include "tests/support/EmulatedReceiver.h"
+#include "common/Texts.h"
+#include "device/UsbIds.h"
+#include "tests/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,0 @@
-#include "UpdateApp.h"
-
-int main(int argc, char** argv)
-{
-    CUpdateApp app(argc, argv);
-    app.InitInstance();
-    return 0;
-}

@@ -1,0 +1,42 @@
+#pragma once
+// Texts and bitmaps by their short number, in the user's language or the build's set.
+#include "common/UiLanguage.h"
+
+#include <string>
+
+// Text n in the given interface language: 3000 + n when the language is exactly 2052,
+// otherwise 4000 + n. A text the table lacks is empty.
+std::wstring LoadTextFor(int n, LanguageId language);
+
+// Text n in the user's interface language, asked anew at every call.
+std::wstring LoadText(int n);
+
+// Build-time choice of the button bitmap set: 1041 selects the Japanese (5000) set,
+// every other value the English (4000) set.
+constexpr unsigned ResourceLanguage = 1033;
+
+constexpr unsigned LocalizedBitmapIdFor(unsigned n, unsigned resourceLanguage)
+{
+    return resourceLanguage == 1041 ? n + 5000 : n + 4000;
+}
+
+constexpr unsigned LocalizedBitmapId(unsigned n)
+{
+    return LocalizedBitmapIdFor(n, ResourceLanguage);
+}
+
+// Short numbers of the texts the tool shows.
+enum TextId : int {
+    TextInstructions = 16,
+    TextOpenFileError = 17,
+    TextAppName = 23,
+    TextFileType = 24,
+    TextConfirmVersion = 25,
+    TextUpdateSucceeded = 26,
+    TextUpdateFailed = 27,
+    TextConfirmBetaVersion = 31,
+    TextNoUpdateDrive = 40,
+    TextDriveCopyFailed = 41,
+    TextStagingFileError = 42,
+    TextUpdateAlreadyRunning = 43,
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The HID bus on hidapi's hidraw backend: the production IHidBus.
+#include "device/HidBus.h"
+
+class HidapiBus : public IHidBus {
+public:
+    HidapiBus();
+    std::vector<std::string> EnumerateInterfaces() override;
+    std::unique_ptr<IHidHandle> Open(const std::string& path) override;
+
+private:
+    bool m_Ready = false;  // hid_init succeeded
+};

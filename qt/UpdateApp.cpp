@@ -1,0 +1,35 @@
+#include "qt/UpdateApp.h"
+
+#include "device/linux/HidapiBus.h"
+#include "drivecopy/StagingFile.h"
+#include "device/linux/UdevDeviceWatcher.h"
+#include "device/linux/UdevUsbDeviceList.h"
+#include "qt/UpdateDlg.h"
+#include "drivecopy/VolumeList.h"
+
+namespace {
+constexpr const char* InternalName = "update";
+constexpr const char* FileVersion = "1.0.0.1";
+}  // namespace
+
+void SetApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QString::fromUtf8(InternalName));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(FileVersion));
+}
+
+CUpdateApp::CUpdateApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    SetApplicationIdentity();
+}
+
+bool CUpdateApp::InitInstance()
+{
+    // The machine's own devices and drives; they outlive the window that uses them.
+    HidapiBus hidBus;
+    UdevUsbDeviceList usbDevices;
+    UdevDeviceWatcher watcher;
+    CUpdateDlg dialog(DeviceSeams{hidBus, usbDevices, watcher, SystemVolumes(), ProgramFolder()});
+    dialog.exec();
+    return false;
+}

@@ -1,0 +1,339 @@
+#include "qt/UpdateDlg.h"
+
+#include "qt/AppResources.h"
+#include "qt/BackgroundDrag.h"
+#include "qt/MainDialogTemplate.h"
+#include "qt/MainWindowKeys.h"
+#include "qt/PromptDlg.h"
+#include "qt/PromptPosition.h"
+#include "common/Texts.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <algorithm>
+
+CUpdateDlg* MainDialog = nullptr;
+
+namespace {
+
+constexpr unsigned IconId = 110;
+constexpr int ProgressMaximum = 100;
+constexpr const char* TitleVersionSuffix = " V1.0";
+
+QString ControlName(int id)
+{
+    return QStringLiteral("control%1").arg(id);
+}
+
+// The instruction font's height is that of the whole character cell. Qt sizes fonts by
+// the em, so take the largest pixel size whose ascent plus descent fits the cell.
+QFont MakeInstructionFont()
+{
+    QFont font(QString::fromUtf8(InstructionFont.face));
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    for (int pixels = InstructionFont.cellHeight; pixels > 1; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).height() <= InstructionFont.cellHeight)
+            break;
+    }
+    return font;
+}
+
+// The chooser's one filter: the description, with the pattern in parentheses appended
+// unless the description already ends with it (Qt reads the pattern from there).
+QString NameFilter(const std::wstring& filterText, const std::wstring& pattern)
+{
+    const QString description = QString::fromStdWString(filterText);
+    const QString suffix = QStringLiteral("(%1)").arg(QString::fromStdWString(pattern));
+    return description.endsWith(suffix) ? description : description + suffix;
+}
+
+}  // namespace
+
+CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_GuiCaller(this),
+      m_Hid(seams.hidBus, seams.usbDevices, seams.watcher),
+      m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy),
+      m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
+{
+    InitAppResources();
+    m_hIcon = QIcon(IconPath(IconId));
+    MainDialog = this;
+    CreateControls();
+    OnInitDialog();
+}
+
+CUpdateDlg::~CUpdateDlg()
+{
+    EndWorkers();
+    // The watcher's descriptor closes with m_Hid; nothing may watch it by then.
+    delete m_pDeviceNotifier;
+    m_pDeviceNotifier = nullptr;
+    if (MainDialog == this)
+        MainDialog = nullptr;
+}
+
+// The controls of the main window's template, in its order (which is the focus order).
+void CUpdateDlg::CreateControls()
+{
+    setFixedSize(DialogUnitsToPixels(MainDialogSize).size());
+    QFont templateFont(QString::fromUtf8(TemplateFontFace));
+    templateFont.setPixelSize(TemplateFontPixels);
+    setFont(templateFont);
+
+    auto* statusLine = new QLabel(this);
+    statusLine->setGeometry(DialogUnitsToPixels(StatusLineRect));
+    statusLine->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    statusLine->setTextFormat(Qt::PlainText);
+    statusLine->setObjectName(ControlName(IdStatusLine));
+
+    auto* instructions = new QLabel(this);
+    instructions->setGeometry(DialogUnitsToPixels(InstructionsRect));
+    instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    instructions->setTextFormat(Qt::PlainText);
+    instructions->setWordWrap(true);
+    instructions->setObjectName(ControlName(IdInstructions));
+
+    auto* progress = new QProgressBar(this);
+    progress->setGeometry(DialogUnitsToPixels(ProgressRect));
+    progress->setTextVisible(false);
+    progress->setObjectName(ControlName(IdProgress));
+
+    auto* updateButton = new QPushButton(QString::fromUtf8(UpdateButtonCaption), this);
+    updateButton->setGeometry(DialogUnitsToPixels(UpdateButtonRect));
+    updateButton->setAutoDefault(false);
+    updateButton->setEnabled(false);
+    updateButton->setObjectName(ControlName(IdUpdateButton));
+    connect(updateButton, &QPushButton::clicked, this, [this] { OnUpdateButton(); });
+
+    new CMainWindowKeys(this);
+    new CBackgroundDrag(this);
+}
+
+void CUpdateDlg::OnInitDialog()
+{
+    setWindowIcon(m_hIcon);
+
+    m_pStatusLine = findChild<QLabel*>(ControlName(IdStatusLine));
+    m_pInstructions = findChild<QLabel*>(ControlName(IdInstructions));
+    m_pProgress = findChild<QProgressBar*>(ControlName(IdProgress));
+    m_pUpdateButton = findChild<QPushButton*>(ControlName(IdUpdateButton));
+
+    // The texts break lines with CR LF; a label breaks them at LF alone.
+    m_pInstructions->setText(QString::fromStdWString(LoadText(TextInstructions)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    m_pProgress->setRange(0, ProgressMaximum);
+    m_pProgress->setValue(0);
+
+    setWindowTitle(QString::fromStdWString(LoadText(TextAppName)) + QString::fromUtf8(TitleVersionSuffix));
+
+    m_Engine.ResetUpdateContext();
+    FirstDeviceCheck();
+
+    m_pInstructions->setFont(MakeInstructionFont());
+}
+
+std::wstring CUpdateDlg::LoadText(int n)
+{
+    return ::LoadText(n);
+}
+
+void CUpdateDlg::BeginClosing()
+{
+    m_GuiCaller.BeginClosing();
+}
+
+void CUpdateDlg::EndWorkers()
+{
+    BeginClosing();
+    m_Engine.Shutdown();
+}
+
+void CUpdateDlg::done(int result)
+{
+    EndWorkers();
+    QDialog::done(result);
+}
+
+void CUpdateDlg::closeEvent(QCloseEvent* event)
+{
+    EndWorkers();
+    QDialog::closeEvent(event);
+}
+
+void CUpdateDlg::FirstDeviceCheck()
+{
+    // Before the first scan, which registers this window for HID arrivals and removals. The
+    // window follows every other device change from the start: a drive-copy model attached
+    // now keeps that registration from being made until it goes.
+    m_Hid.m_hNotifyWnd = this;
+    m_Hid.WatchDeviceChanges();
+    if (m_Hid.FindUpdateDevice() == 0) {
+        EnableUpdateButton(false);
+        ShowStatusLine(false);
+    } else if (m_Hid.DeviceModel == ModelReceiver) {
+        EnableUpdateButton(true);
+        ShowStatusLine(true);
+        m_Engine.StartVersionQuery();
+    }
+}
+
+void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& watcher)
+{
+    // The notifier belongs to the GUI thread; a registration made elsewhere is handed over
+    // without waiting for it.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, &watcher] { ListenForDeviceChanges(watcher); }, Qt::QueuedConnection);
+        return;
+    }
+    delete m_pDeviceNotifier;
+    m_pDeviceNotifier = nullptr;
+    m_pWatcher = &watcher;
+    if (watcher.Descriptor() < 0)
+        return;
+    m_pDeviceNotifier = new QSocketNotifier(watcher.Descriptor(), QSocketNotifier::Read, this);
+    connect(m_pDeviceNotifier, &QSocketNotifier::activated, this, [this] { TakeDeviceEvents(); });
+}
+
+void CUpdateDlg::TakeDeviceEvents()
+{
+    if (m_pWatcher == nullptr)
+        return;
+    for (const std::uint32_t event : m_pWatcher->TakeEvents())
+        OnDeviceChange(event, 0);
+}
+
+bool CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventData*/)
+{
+    // A closing window follows no device any more.
+    if (m_GuiCaller.IsClosing())
+        return true;
+    const std::uint32_t event = eventType & 0xFFFF;
+    if (event != DeviceNodesChanged && event != DeviceArrival && event != DeviceRemoveComplete)
+        return true;
+
+    const bool present = m_Hid.FindUpdateDevice() != 0;
+    const bool updatable = m_Hid.DeviceModel == ModelReceiver;
+    const auto showAbsent = [this] {
+        EnableUpdateButton(false);
+        ShowStatusLine(false);
+        m_pStatusLine->clear();
+    };
+    switch (event) {
+    case DeviceNodesChanged:
+        if (!present) {
+            showAbsent();
+        } else if (updatable) {
+            EnableUpdateButton(true);
+            ShowStatusLine(true);
+        }
+        break;
+    case DeviceArrival:
+        if (present && updatable) {
+            EnableUpdateButton(true);
+            ShowStatusLine(true);
+            m_Engine.StartVersionQuery();
+        }
+        break;
+    case DeviceRemoveComplete:
+        if (!present && updatable)
+            showAbsent();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CUpdateDlg::OnUpdateButton()
+{
+    m_Engine.OnUpdateButton();
+}
+
+int CUpdateDlg::ShowPrompt(std::wstring text, int form)
+{
+    return m_GuiCaller.Call<int>([this, text = std::move(text), form] { return RunPrompt(text, form); },
+                                 PromptCancel);
+}
+
+int CUpdateDlg::RunPrompt(const std::wstring& text, int form)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return PromptNotShown;
+    const QPoint position = PromptPosition(frameGeometry(), screen->geometry().size());
+    CPromptDlg prompt;
+    prompt.SetPosition(position.x(), position.y());
+    prompt.SetText(text);
+    prompt.SetMode(form);
+    return m_GuiCaller.RunModal(prompt);
+}
+
+void CUpdateDlg::ShowMessageBox(const std::wstring& text, const std::wstring& caption)
+{
+    m_GuiCaller.Call([this, text, caption] {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromStdWString(caption), QString::fromStdWString(text),
+                        QMessageBox::Ok, this);
+        m_GuiCaller.RunModal(box);
+    });
+}
+
+std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                                   const std::wstring& initialFolder)
+{
+    return m_GuiCaller.Call<std::optional<std::wstring>>(
+        [this, filterText, pattern, initialFolder] { return RunFileDialog(filterText, pattern, initialFolder); },
+        std::nullopt);
+}
+
+std::optional<std::wstring> CUpdateDlg::RunFileDialog(const std::wstring& filterText, const std::wstring& pattern,
+                                                      const std::wstring& initialFolder)
+{
+    // Qt's own chooser, so that closing the window can always reject it.
+    QFileDialog chooser(this, QString(), QString::fromStdWString(initialFolder));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setNameFilter(NameFilter(filterText, pattern));
+    if (m_GuiCaller.RunModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chooser.selectedFiles().constFirst().toStdWString();
+}
+
+void CUpdateDlg::EnableUpdateButton(bool enable)
+{
+    m_GuiCaller.Call([this, enable] { m_pUpdateButton->setEnabled(enable); });
+}
+
+void CUpdateDlg::ShowStatusLine(bool show)
+{
+    m_GuiCaller.Call(
+        [this, show] { m_pStatusLine->setText(show ? QString::fromStdWString(m_StatusText) : QString()); });
+}
+
+void CUpdateDlg::SetStatusText(const std::wstring& text)
+{
+    m_GuiCaller.Call([this, text] {
+        m_StatusText = text;
+        m_pStatusLine->setText(QString::fromStdWString(m_StatusText));
+    });
+}
+
+void CUpdateDlg::SetProgress(unsigned position)
+{
+    const int shown = static_cast<int>(std::min<unsigned>(position, ProgressMaximum));
+    m_GuiCaller.Call([this, shown] { m_pProgress->setValue(shown); });
+}

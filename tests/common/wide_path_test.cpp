@@ -1,0 +1,62 @@
+#include "common/WidePath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(WidePath, ConvertsBeyondAsciiWhateverTheLocale)
+{
+    const std::wstring wide = L"/tmp/固件/\U0001F600 image.dat";
+    const auto path = PathFromWide(wide);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->native(), "/tmp/\xE5\x9B\xBA\xE4\xBB\xB6/\xF0\x9F\x98\x80 image.dat");
+    EXPECT_EQ(WideFromPath(*path), wide);
+}
+
+TEST(WidePath, RefusesWhatIsNoText)
+{
+    EXPECT_FALSE(PathFromWide(std::wstring(1, static_cast<wchar_t>(0xD800))));
+    EXPECT_FALSE(PathFromWide(std::wstring(1, static_cast<wchar_t>(0x110000))));
+    EXPECT_FALSE(WideFromPath(std::filesystem::path("/tmp/\xFF\xFE.dat")));
+}
+
+// Puts the process in a folder for one scope; the folder and the previous one come back after.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::filesystem::path& folder) : m_Folder(folder)
+    {
+        std::filesystem::create_directories(m_Folder);
+        std::filesystem::current_path(m_Folder);
+    }
+    ~ScopedCurrentFolder()
+    {
+        std::filesystem::current_path(m_Previous);
+        std::error_code ignored;
+        std::filesystem::remove(m_Folder, ignored);
+    }
+
+private:
+    std::filesystem::path m_Previous = std::filesystem::current_path();
+    std::filesystem::path m_Folder;
+};
+
+TEST(WidePath, CurrentFolderNamedBeyondAscii)
+{
+    const std::string unique = "-" + std::to_string(::getpid());
+    const std::filesystem::path named =
+        std::filesystem::temp_directory_path() / (std::u8string(u8"固件-current") + std::u8string(unique.begin(), unique.end()));
+    std::wstring folder;
+    {
+        ScopedCurrentFolder inside(named);
+        folder = CurrentFolder();
+    }
+    EXPECT_TRUE(folder.ends_with(L"/固件-current" + std::wstring(unique.begin(), unique.end()))) << folder.size();
+}
+
+}  // namespace

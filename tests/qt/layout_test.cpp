@@ -1,0 +1,104 @@
+// Pure layout rules: dialog units to pixels, the main window's control rectangles and the
+// prompt's position.
+#include "tests/support/AppTestSupport.h"
+#include "qt/DialogUnits.h"
+#include "qt/PromptPosition.h"
+#include "tests/support/TestSeams.h"
+#include "qt/UpdateDlg.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MulDivCase {
+    int number, numerator, denominator, expected;
+};
+
+class MulDivRounding : public testing::TestWithParam<MulDivCase> {};
+
+TEST_P(MulDivRounding, RoundsHalvesAwayFromZero)
+{
+    const MulDivCase& c = GetParam();
+    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MulDivRounding,
+                         testing::Values(MulDivCase{251, 6, 4, 377},  // 376.5
+                                         MulDivCase{162, 12, 8, 243}, MulDivCase{7, 6, 4, 11},
+                                         MulDivCase{117, 12, 8, 176},  // 175.5
+                                         MulDivCase{5, 6, 4, 8},       // 7.5
+                                         MulDivCase{9, 5, 4, 11},      // 11.25
+                                         MulDivCase{-7, 6, 4, -11}, MulDivCase{0, 6, 4, 0}));
+
+struct ControlCase {
+    int id;
+    QRect pixels;
+};
+
+class MainWindowControls : public testing::TestWithParam<ControlCase> {};
+
+// Template rectangles (dialog units) converted with base units 6 x 12: position and size
+// separately, halves rounded up.
+TEST_P(MainWindowControls, StandAtTheTemplateRectangleInPixels)
+{
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
+    const QWidget* control = Control<QWidget>(dialog, GetParam().id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->geometry(), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Template102, MainWindowControls,
+                         testing::Values(ControlCase{116, QRect(125, 176, 128, 18)},
+                                         ControlCase{115, QRect(11, 35, 389, 123)},
+                                         ControlCase{119, QRect(11, 11, 356, 21)},
+                                         ControlCase{123, QRect(11, 200, 356, 33)}));
+
+TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
+{
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
+    EXPECT_EQ(dialog.minimumSize(), QSize(377, 243));
+    EXPECT_EQ(dialog.maximumSize(), QSize(377, 243));
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(dialog.isSizeGripEnabled());
+    // The instruction text runs past the right edge; the window clips it.
+    const QWidget* instructions = Control<QWidget>(dialog, 115);
+    ASSERT_NE(instructions, nullptr);
+    EXPECT_GT(instructions->geometry().right(), dialog.width());
+}
+
+struct PositionCase {
+    QRect mainWindow;
+    QSize screen;
+    QPoint expected;
+};
+
+class PromptPlacement : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(PromptPlacement, FollowsTheMainWindowOrTheCentredPosition)
+{
+    const PositionCase& c = GetParam();
+    EXPECT_EQ(PromptPosition(c.mainWindow, c.screen), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PromptPlacement,
+    testing::Values(PositionCase{QRect(100, 200, 377, 243), QSize(1920, 1080), QPoint(160, 325)},
+                    // left 0: centred, whatever the top
+                    PositionCase{QRect(0, 300, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
+                    PositionCase{QRect(0, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
+                    // top 0 alone is enough
+                    PositionCase{QRect(700, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
+                    // odd differences: the half rounds toward zero
+                    PositionCase{QRect(0, 0, 401, 301), QSize(1920, 1080), QPoint(819, 514)},
+                    // a window larger than the screen: negative halves also toward zero
+                    PositionCase{QRect(0, 0, 2001, 1201), QSize(1920, 1080), QPoint(20, 65)},
+                    // partly off the screen to the left: nonzero, so relative
+                    PositionCase{QRect(-50, 100, 400, 300), QSize(1920, 1080), QPoint(10, 225)}));
+
+}  // namespace

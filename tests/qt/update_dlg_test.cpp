@@ -1,0 +1,225 @@
+// The main window on the GUI thread: start state, status line, progress, keys, closing
+// and moving.
+#include "tests/support/AppTestSupport.h"
+#include "common/Texts.h"
+#include "tests/support/TestSeams.h"
+#include "qt/UpdateDlg.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LanguageCase {
+    const char* locale;
+    LanguageId language;
+    const char* instructionsStart;
+};
+
+class StartState : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
+{
+    ScopedLanguage language(GetParam().locale);
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
+
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Orvane Update V1.0"));
+    const auto* instructions = Control<QLabel>(dialog, 115);
+    ASSERT_NE(instructions, nullptr);
+    // The text exactly, its CR LF line breaks shown as line breaks, leading blanks kept.
+    const QString expected =
+        QString::fromStdWString(LoadTextFor(16, GetParam().language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(instructions->text(), expected);
+    EXPECT_TRUE(instructions->text().startsWith(QString::fromUtf8(GetParam().instructionsStart)));
+    EXPECT_TRUE(instructions->wordWrap());
+    EXPECT_EQ(instructions->font().family(), QStringLiteral("Arial"));
+    // The largest size whose character cell fits 15 pixels.
+    EXPECT_LE(QFontMetrics(instructions->font()).height(), 15);
+    QFont larger = instructions->font();
+    larger.setPixelSize(larger.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).height(), 15);
+
+    const auto* progress = Control<QProgressBar>(dialog, 119);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(progress->value(), 0);
+
+    const auto* status = Control<QLabel>(dialog, 116);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().isEmpty());
+    EXPECT_TRUE(status->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(dialog.StatusText().empty());
+
+    const auto* button = Control<QPushButton>(dialog, 123);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("USB_Update"));
+    EXPECT_FALSE(button->isEnabled());
+
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(MainDialog, &dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartState,
+                         testing::Values(LanguageCase{"zh_CN.UTF-8", 2052, "1.  将接收器"},
+                                         LanguageCase{"zh_TW.UTF-8", 1028, "1.  Connect the receiver"},
+                                         LanguageCase{"ja_JP.UTF-8", 1041, "1.  Connect the receiver"},
+                                         LanguageCase{"en_US.UTF-8", 1033, "1.  Connect the receiver"}));
+
+TEST(MainDialogPointer, IsClearedWhenTheWindowGoes)
+{
+    {
+        TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
+        EXPECT_EQ(MainDialog, &dialog);
+    }
+    EXPECT_EQ(MainDialog, nullptr);
+}
+
+TEST(StatusLine, ShowsTheStatusTextOnlyWhileSwitchedOn)
+{
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
+    const auto* status = Control<QLabel>(dialog, 116);
+    ASSERT_NE(status, nullptr);
+
+    dialog.ShowStatusLine(true);  // nothing to show yet
+    EXPECT_TRUE(status->text().isEmpty());
+
+    dialog.SetStatusText(L"V1.23");
+    EXPECT_EQ(status->text(), QStringLiteral("V1.23"));
+    dialog.ShowStatusLine(false);
+    EXPECT_TRUE(status->text().isEmpty());
+    EXPECT_EQ(dialog.StatusText(), L"V1.23");
+    dialog.ShowStatusLine(true);
+    EXPECT_EQ(status->text(), QStringLiteral("V1.23"));
+}
+
+class ProgressClamp : public testing::TestWithParam<std::pair<unsigned, int>> {};
+
+TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
+{
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
+    dialog.SetProgress(GetParam().first);
+    const auto* progress = Control<QProgressBar>(dialog, 119);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->value(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ProgressClamp,
+                         testing::Values(std::pair{0u, 0}, std::pair{57u, 57}, std::pair{100u, 100},
+                                         std::pair{101u, 100}, std::pair{4000000000u, 100}));
+
+// A shown, active main window whose Update button is enabled and has the focus, with a
+// second control, a default button, so that a focus move or a default click would show.
+class MainWindowKeys : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Dialog.EnableUpdateButton(true);
+        m_Other = new QPushButton(QStringLiteral("other"), &m_Dialog);
+        m_Other->setGeometry(300, 170, 60, 20);
+        m_Other->setDefault(true);
+        m_Dialog.show();
+        m_Dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_Dialog));
+        m_Button = Control<QPushButton>(m_Dialog, 123);
+        ASSERT_NE(m_Button, nullptr);
+        m_Button->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == m_Button; }));
+    }
+
+    TestSeams m_Seams;
+    CUpdateDlg m_Dialog{m_Seams.Seams()};
+    QPushButton* m_Button = nullptr;
+    QPushButton* m_Other = nullptr;
+};
+
+class IgnoredKeys : public MainWindowKeys, public testing::WithParamInterface<int> {};
+
+TEST_P(IgnoredKeys, DoNothing)
+{
+    QSignalSpy clicks(m_Button, &QPushButton::clicked);
+    QSignalSpy defaultClicks(m_Other, &QPushButton::clicked);
+    QTest::keyClick(m_Button, static_cast<Qt::Key>(GetParam()));
+    QApplication::processEvents();
+    EXPECT_TRUE(m_Dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), m_Button);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(defaultClicks.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKeys,
+                         testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab,
+                                         Qt::Key_Alt, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down,
+                                         Qt::Key_F1));
+
+TEST_F(MainWindowKeys, OtherKeysStillReachTheControls)
+{
+    QSignalSpy clicks(m_Button, &QPushButton::clicked);
+    QTest::keyClick(m_Button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(MainWindowKeys, AltF4Closes)
+{
+    QTest::keyClick(m_Button, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(WaitUntil([&] { return !m_Dialog.isVisible(); }));
+}
+
+TEST_F(MainWindowKeys, CloseBoxCloses)
+{
+    EXPECT_TRUE(m_Dialog.close());
+    EXPECT_FALSE(m_Dialog.isVisible());
+}
+
+struct DragCase {
+    const char* name;
+    int pressedControl;  // 0: the window's own surface
+    bool moves;
+};
+
+void PrintTo(const DragCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class BackgroundDrag : public testing::TestWithParam<DragCase> {};
+
+// Offscreen there is no window manager to move the window, so the window follows the
+// pointer itself.
+TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
+{
+    TestSeams seams;
+    CUpdateDlg dialog{seams.Seams()};
+    dialog.EnableUpdateButton(true);
+    dialog.move(200, 150);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint start = dialog.pos();
+
+    QWidget* target = GetParam().pressedControl == 0 ? static_cast<QWidget*>(&dialog)
+                                                     : Control<QWidget>(dialog, GetParam().pressedControl);
+    ASSERT_NE(target, nullptr);
+    const QPoint grab = GetParam().pressedControl == 0 ? QPoint(5, 5) : QPoint(20, 5);
+    QTest::mousePress(target, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(target, grab + QPoint(40, 20));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, grab + QPoint(40, 20));
+
+    EXPECT_EQ(dialog.pos(), GetParam().moves ? start + QPoint(40, 20) : start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BackgroundDrag,
+                         testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", 115, true},
+                                         DragCase{"UpdateButton", 123, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
