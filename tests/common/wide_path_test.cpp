@@ -63,7 +63,7 @@ TEST(WidePath, CurrentFolderNamedBeyondAscii)
         ScopedCurrentFolder inside(named);
         folder = CurrentFolder();
     }
-    EXPECT_EQ(std::filesystem::path(folder).filename().wstring(),
+    EXPECT_EQ(WideFromPath(PathFromWide(folder).value_or("").filename()),
               L"固件-current" + std::wstring(unique.begin(), unique.end()));
 }
 

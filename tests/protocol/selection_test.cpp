@@ -5,6 +5,8 @@
 #include "common/Texts.h"
 #include "protocol/VersionText.h"
 
+#include "common/WidePath.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ TEST_F(ReceiverFixture, ChooserStartsInACurrentFolderNamedBeyondAscii)
     EXPECT_EQ(selected, 0);
     const auto chooser = user.CallsOf(UiCall::ChooseFile);
     ASSERT_EQ(chooser.size(), 1u);
-    EXPECT_EQ(std::filesystem::path(chooser[0].folder).filename().wstring(), L"固件 V2");
+    EXPECT_EQ(WideFromPath(PathFromWide(chooser[0].folder).value_or("").filename()), L"固件 V2");
 }
 
 TEST_F(ReceiverFixture, ConfirmedSelectionSendsTheRecordAndStartsTheStream)
