@@ -1,6 +1,7 @@
 #include "protocol/FirmwareImage.h"
 
 #include "protocol/ByteOrder.h"
+#include "common/RegularFile.h"
 #include "common/WidePath.h"
 
 #include <cstring>
@@ -47,7 +48,8 @@ ImageFile OpenImageFile(const std::wstring& path)
     const char* name = ToAnsiPath(path);
     if (name == nullptr || *name == '\0')
         return nullptr;
-    return ImageFile(std::fopen(name, "rb"));
+    // Only a regular file: a FIFO or device node would block this worker in the open.
+    return OpenRegularFile(name);
 }
 
 bool ReadImageRecord(std::FILE* file, std::uint32_t& infoOffset, FirmwareInfo& info)

@@ -66,7 +66,7 @@ CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_GuiCaller(this),
       m_Hid(seams.hidBus, seams.usbDevices, seams.watcher),
-      m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy),
+      m_DriveCopy(*this, seams.volumes, seams.programFolder, seams.fileCopy ? *seams.fileCopy : m_FileCopy),
       m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
 {
     InitAppResources();

@@ -1,5 +1,7 @@
 #include "device/linux/HidapiBus.h"
 
+#include "device/linux/DeviceEventMapping.h"
+
 #include <hidapi.h>
 
 #include <algorithm>
@@ -32,13 +34,11 @@ bool InitHidapiOnce()
     return ready;
 }
 
-// hidraw reports an unplugged device as a poll hang-up (hidapi then returns -1 and leaves
-// errno alone), as EIO on read or as ENODEV on write; the node itself then goes away.
-bool LooksUnplugged(int error, const std::string& path)
+// Whether the device node is still there; asked only after a failed call.
+bool NodePresent(const std::string& path)
 {
-    if (error == 0 || error == EIO || error == ENODEV || error == ESHUTDOWN) return true;
     struct stat status {};
-    return stat(path.c_str(), &status) != 0;
+    return stat(path.c_str(), &status) == 0;
 }
 
 // hidapi's error texts are wide strings; the failure keeps them as UTF-8 (plain ASCII here,
@@ -72,11 +72,10 @@ public:
         errno = 0;
         const int written = hid_write(m_Device, report, length);
         const int error = errno;
-        if (written >= 0) return HidWriteResult::Written;
-        NoteFailure(error);
-        // hidraw refuses a report shorter than two bytes (EINVAL); the device is still there.
-        if (length < 2) return HidWriteResult::Error;
-        return LooksUnplugged(error, m_Path) ? HidWriteResult::Gone : HidWriteResult::Error;
+        const HidWriteResult result = HidWriteOutcome(written, error, written >= 0 || NodePresent(m_Path), length);
+        if (written < 0)
+            NoteFailure(error);
+        return result;
     }
 
     HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
@@ -85,13 +84,11 @@ public:
         errno = 0;
         const int read = hid_read_timeout(m_Device, buffer, capacity, timeoutMs);
         const int error = errno;
-        if (read > 0) {
+        if (read > 0)
             length = static_cast<std::size_t>(read);
-            return HidReadResult::Report;
-        }
-        if (read == 0) return HidReadResult::Timeout;
-        NoteFailure(error);
-        return LooksUnplugged(error, m_Path) ? HidReadResult::Gone : HidReadResult::Error;
+        if (read < 0)
+            NoteFailure(error);
+        return HidReadOutcome(read, error, read >= 0 || NodePresent(m_Path));
     }
 
     bool GetAttributes(std::uint16_t& vendorId, std::uint16_t& productId) override

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -166,6 +171,43 @@ const CancelCase CancelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Steps, SelectionEnds, testing::ValuesIn(CancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A chosen ".dat" that is no regular file is refused with the open error, at once: a FIFO
+// without a writer or a device node must not hold the worker (and the dispatch guard) in
+// the open, and zeros read from a device are no image.
+struct NonRegularCase {
+    const char* name;
+    // Puts the non-regular file at path.
+    void (*place)(const std::filesystem::path& path);
+};
+
+class NonRegularImage : public ReceiverFixture, public testing::WithParamInterface<NonRegularCase> {};
+
+TEST_P(NonRegularImage, IsRefusedWithTheOpenErrorWithoutBlocking)
+{
+    const auto path = folder.Path() / "chosen.dat";
+    GetParam().place(path);
+    user.QueueChosenFile(path.wstring());
+
+    auto selection = std::async(std::launch::async, [&] { return engine.SelectImage(TransportCode); });
+    if (selection.wait_for(WaitLimit) != std::future_status::ready) {
+        ADD_FAILURE() << "the selection blocked in the open";
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); // a writer releases an open FIFO
+    }
+
+    EXPECT_EQ(selection.get(), 0);
+    EXPECT_EQ(user.PromptTexts(), std::vector<std::wstring>{LoadText(TextOpenFileError)});
+    EXPECT_EQ(Context().UpdateState, StateIdle);
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NonRegularImage,
+    testing::Values(NonRegularCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+                    NonRegularCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+                    NonRegularCase{"DeviceNode",
+                                   [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The receiver's image request with the chooser cancelled: the update ends, silently.
 TEST_F(ReceiverFixture, CancelledSelectionEndsTheUpdateWithoutAMessage)

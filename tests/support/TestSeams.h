@@ -32,4 +32,6 @@ public:
     const std::filesystem::path programFolder = root.Path() / "program";
     const std::filesystem::path drive = root.Path() / "drive";
     FakeVolumeList volumes;
+    // The real copy; the drive is a plain folder, so any filesystem size passes.
+    const FlushedFileCopy fileCopy{[](std::uint64_t) { return true; }};
 };
