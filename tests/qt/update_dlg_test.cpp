@@ -275,7 +275,9 @@ TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
 
 INSTANTIATE_TEST_SUITE_P(Places, BackgroundDrag,
                          testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", IdInstructions, true},
-                                         DragCase{"UpdateButton", IdUpdateButton, false}),
+                                         DragCase{"StatusLine", IdStatusLine, true},
+                                         DragCase{"UpdateButton", IdUpdateButton, false},
+                                         DragCase{"ProgressBar", IdProgress, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
