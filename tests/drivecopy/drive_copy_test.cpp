@@ -87,7 +87,8 @@ TEST_P(StagedImage, HoldsExactlyTheImageOnStagingFileAndDrive)
 INSTANTIATE_TEST_SUITE_P(BodyLengths, StagedImage,
                          testing::Values(StagingCase{0x0000, 512, 28 + 300}, StagingCase{0x0180, 896, 28 + 300},
                                          StagingCase{0xFFFF, 66047, 28 + 300},
-                                         StagingCase{0x0180, 896, 0}));
+                                         StagingCase{0x0180, 896, 0}),
+    [](const auto& info) { return "Body" + std::to_string(info.param.bodyLength) + "_Image" + std::to_string(info.param.imageLength) + "_Behind" + std::to_string(info.param.bytesBehindImage); });
 
 TEST_F(DriveCopyTest, ReplacesEarlierFilesWithTheNewImage)
 {

@@ -42,7 +42,8 @@ class PromptFromWorker : public WorkerCalls, public testing::WithParamInterface<
 
 TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
 {
-    const auto [buttonId, expected] = GetParam();
+    const int buttonId = GetParam().first;  // no structured binding: lambdas below capture it
+    const int expected = GetParam().second;
     WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", PromptFormOkCancel); });
 
     ASSERT_TRUE(AnswerModal<CPromptDlg>([&](CPromptDlg& prompt) {

@@ -19,3 +19,15 @@ inline std::string CaseName(std::string_view text)
     }
     return name.empty() ? "Empty" : name;
 }
+
+// A number in hexadecimal for a case name ("0x1A2B" -> "0x1A2B").
+inline std::string HexName(unsigned long long value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), digits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return "0x" + hex;
+}
