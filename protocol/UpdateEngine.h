@@ -89,14 +89,16 @@ public:
     UpdateContext& Context() { return m_Context; }
     const UpdateContext& Context() const { return m_Context; }
 
-private:
     // What one pass of a worker loop saw.
     enum class PassResult { Dispatched, Polled, ChannelLost };
 
-    // One pass, guarded so that one worker at a time reads and dispatches: read one report
-    // into InputReport and dispatch it, or poll after an empty read. ChannelLost when the
-    // receiver has gone or the channel has no read handle: nothing can come any more.
+    // One pass of the workers' loop, guarded so that one worker at a time reads and
+    // dispatches: read one report into InputReport and dispatch it, or poll after an empty
+    // read. ChannelLost when the receiver has gone or the channel has no read handle: nothing
+    // can come any more. Public so that tests and benchmarks drive the workers' own pass.
     PassResult RunOnePass();
+
+private:
     // Starts body on a thread kept in m_Workers, after joining the ones that have ended.
     void StartWorker(std::function<void()> body);
     bool Closing() const { return m_Closing; }
