@@ -86,7 +86,12 @@ void CProgressRelay::ShowWaiting()
         count = m_WaitingCount;
         m_WaitingCount = 0;
     }
-    // Each one as it comes, as the bar would have been set by the worker itself.
-    for (std::size_t i = 0; i < count && m_Bar != nullptr; ++i)
+    if (count == 0 || m_Bar == nullptr)
+        return;
+    // The bar takes each position in turn (and tells each change), but is painted once for
+    // them all, when the GUI thread next paints: setValue would repaint at once for every one.
+    m_Bar->setUpdatesEnabled(false);
+    for (std::size_t i = 0; i < count; ++i)
         m_Bar->setValue(positions[i]);
+    m_Bar->setUpdatesEnabled(true);  // schedules the one paint
 }

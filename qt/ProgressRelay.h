@@ -4,8 +4,9 @@
 //
 // - only a changed position is taken (most chunks of an image leave the bar where it is);
 // - the positions taken since the GUI thread last looked wait here, in order, and the GUI
-//   thread shows them all, so the bar goes through the same positions as when every one was
-//   handed over with a blocking call;
+//   thread sets them all, so the bar goes through the same positions as when every one was
+//   handed over with a blocking call, and is painted once for each batch, when the GUI thread
+//   next paints, rather than once for each position;
 // - at most one event is on its way to the GUI thread at a time. It is made ahead of time on
 //   the GUI thread, so a worker that publishes a position allocates nothing.
 //

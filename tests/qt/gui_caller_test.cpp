@@ -40,7 +40,9 @@ class PromptFromWorker : public WorkerCalls, public testing::WithParamInterface<
 
 TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
 {
-    const auto [buttonId, expected] = GetParam();
+    // Plain variables: clang 14 lets no lambda capture a structured binding.
+    const int buttonId = GetParam().first;
+    const int expected = GetParam().second;
     WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", 1); });
 
     ASSERT_TRUE(AnswerModal<CPromptDlg>([&](CPromptDlg& prompt) {
