@@ -71,8 +71,3 @@ void MarkedHidBus::NoteWrite(const std::uint8_t* report, std::size_t length)
         m_LastChunkAt = std::chrono::steady_clock::now();
     }
 }
-
-double MarkedHidBus::StreamSeconds() const
-{
-    return std::chrono::duration<double>(m_LastChunkAt.load() - m_FirstChunkAt.load()).count();
-}

@@ -18,8 +18,9 @@ public:
     void CountStreamUpTo(std::size_t lastChunk) { m_LastChunk = lastChunk; }
     // Image-data reports written so far.
     std::size_t ImageReports() const { return m_ImageReports; }
-    // Seconds from the first image-data report written to the lastChunk-th.
-    double StreamSeconds() const;
+    // When the first image-data report and the lastChunk-th were written.
+    std::chrono::steady_clock::time_point FirstChunkAt() const { return m_FirstChunkAt; }
+    std::chrono::steady_clock::time_point LastChunkAt() const { return m_LastChunkAt; }
 
     std::vector<std::string> EnumerateInterfaces() override;
     std::unique_ptr<IHidHandle> Open(const std::string& path) override;

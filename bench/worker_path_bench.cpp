@@ -66,6 +66,11 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double SecondsBetween(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double>(end - start).count();
+}
+
 // A fresh emulated receiver behind the marking bus.
 struct Channel {
     explicit Channel(std::chrono::milliseconds replyDelay) { receiver->SetReplyDelay(replyDelay); }
@@ -138,6 +143,7 @@ struct Run {
     double seconds = 0;
     double cpuSeconds = 0;
     double streamSeconds = 0;           // from the first image chunk written to the last
+    double beforeSeconds = 0;           // from the start to the first image chunk
     std::size_t streamAllocations = 0;  // worker path only
     bool whole = false;                 // the receiver took the whole image and the end
 };
@@ -179,7 +185,8 @@ Run RunWorkerPath(const Image& image, std::chrono::milliseconds delay, std::vect
     run.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     worker.join();
     run.streamAllocations = AllocationCounter::Counted() - allocationsBefore;
-    run.streamSeconds = channel.marked.StreamSeconds();
+    run.streamSeconds = SecondsBetween(channel.marked.FirstChunkAt(), channel.marked.LastChunkAt());
+    run.beforeSeconds = SecondsBetween(start, channel.marked.FirstChunkAt());
     run.whole = WholeUpdate(*channel.receiver, image);
     if (reports != nullptr) {
         for (const Bytes& report : channel.receiver->ReceivedReports())
@@ -212,7 +219,8 @@ Run RunPingPong(const Image& image, const std::vector<Bytes>& reports, std::chro
     }
     run.seconds = SecondsSince(start);
     run.cpuSeconds = ProcessCpuSeconds() - cpuStart;
-    run.streamSeconds = channel.marked.StreamSeconds();
+    run.streamSeconds = SecondsBetween(channel.marked.FirstChunkAt(), channel.marked.LastChunkAt());
+    run.beforeSeconds = SecondsBetween(start, channel.marked.FirstChunkAt());
     run.whole = WholeUpdate(*channel.receiver, image);
     return run;
 }
@@ -245,7 +253,9 @@ void BM_WorkerPathAgainstPingPong(benchmark::State& state)
         raw.seconds += pingPong.seconds;
         raw.cpuSeconds += pingPong.cpuSeconds;
         raw.streamSeconds += pingPong.streamSeconds;
+        raw.beforeSeconds += pingPong.beforeSeconds;
         worker.streamSeconds += path.streamSeconds;
+        worker.beforeSeconds += path.beforeSeconds;
         worker.seconds += path.seconds;
         worker.cpuSeconds += path.cpuSeconds;
         worker.streamAllocations += path.streamAllocations;
@@ -262,6 +272,10 @@ void BM_WorkerPathAgainstPingPong(benchmark::State& state)
     state.counters["stream_ratio"] = worker.streamSeconds / raw.streamSeconds;
     state.counters["raw_stream_us_per_chunk"] = raw.streamSeconds / runs / (chunks - 1) * 1e6;
     state.counters["worker_stream_us_per_chunk"] = worker.streamSeconds / runs / (chunks - 1) * 1e6;
+    // What the exchanges before the stream (chooser, confirmation) and after it (button, success
+    // message, the GUI thread's last events) take beyond the raw client's.
+    state.counters["worker_before_ms"] = worker.beforeSeconds / runs * 1e3;
+    state.counters["worker_after_ms"] = (worker.seconds - worker.beforeSeconds - worker.streamSeconds) / runs * 1e3;
     state.counters["raw_cpu_us_per_chunk"] = raw.cpuSeconds / runs / chunks * 1e6;
     state.counters["worker_cpu_us_per_chunk"] = worker.cpuSeconds / runs / chunks * 1e6;
     // Counted from the first image chunk written to the last: chunks - 1 passes.
