@@ -4,7 +4,9 @@
 //
 // Every operation may be called from any thread. The dialog carries each one out on the
 // GUI thread and blocks the caller until it is done (for the modal ones: until the user
-// has answered). Once the window is closing, the modal ones return at once as if the user
+// has answered), except SetProgress: it comes once per chunk of the image, so it only
+// publishes the position and returns; the window shows it soon after, in order with the
+// calls that came before and after it, and only a changed position costs anything. Once the window is closing, the modal ones return at once as if the user
 // had cancelled (ShowPrompt 2, ChooseFile no file) so that no worker waits forever.
 #include <optional>
 #include <string>

@@ -20,7 +20,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 
-#include <algorithm>
 
 CUpdateDlg* MainDialog = nullptr;
 
@@ -137,6 +136,7 @@ void CUpdateDlg::OnInitDialog()
 
     m_pProgress->setRange(0, ProgressMaximum);
     m_pProgress->setValue(0);
+    m_pProgressRelay = std::make_unique<CProgressRelay>(*m_pProgress, ProgressMaximum);
 
     setWindowTitle(QString::fromStdWString(LoadText(TextAppName)) + QString::fromUtf8(TitleVersionSuffix));
 
@@ -153,6 +153,7 @@ std::wstring CUpdateDlg::LoadText(int n)
 
 void CUpdateDlg::BeginClosing()
 {
+    m_pProgressRelay->Stop();
     m_GuiCaller.BeginClosing();
 }
 
@@ -302,6 +303,7 @@ void CUpdateDlg::SetStatusText(const std::wstring& text)
 
 void CUpdateDlg::SetProgress(unsigned position)
 {
-    const int shown = static_cast<int>(std::min<unsigned>(position, ProgressMaximum));
-    m_GuiCaller.Call([this, shown] { m_pProgress->setValue(shown); });
+    // Called for every chunk of the image: a blocking call here would make the stream wait for
+    // the bar's repaint, so the position is published for the GUI thread instead.
+    m_pProgressRelay->Publish(position);
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,8 @@ class PromptFromWorker : public WorkerCalls, public testing::WithParamInterface<
 
 TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
 {
-    const int buttonId = GetParam().first;  // no structured binding: lambdas below capture it
+    // Plain variables: clang 14 lets no lambda capture a structured binding.
+    const int buttonId = GetParam().first;
     const int expected = GetParam().second;
     WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", PromptFormOkCancel); });
 
@@ -123,18 +125,38 @@ TEST_F(WorkerCalls, ControlChangesAreDoneWhenTheCallReturns)
     WorkerCall<bool> worker([&] {
         m_Dialog.EnableUpdateButton(true);
         m_Dialog.SetStatusText(L"V2.05");
-        m_Dialog.SetProgress(250);
         return true;
     });
     ASSERT_TRUE(worker.Wait().has_value());
     const auto* button = Control<QPushButton>(m_Dialog, IdUpdateButton);
     const auto* status = Control<QLabel>(m_Dialog, IdStatusLine);
-    const auto* progress = Control<QProgressBar>(m_Dialog, IdProgress);
-    ASSERT_TRUE(button && status && progress);
+    ASSERT_TRUE(button && status);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(status->text(), QStringLiteral("V2.05"));
     EXPECT_EQ(m_Dialog.StatusText(), L"V2.05");
-    EXPECT_EQ(progress->value(), 100);
+}
+
+// The position comes once per chunk: the worker goes on at once, and the GUI thread shows
+// every changed position, in order, when it next takes its events.
+TEST_F(WorkerCalls, ProgressDoesNotWaitForTheGuiThread)
+{
+    auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    ASSERT_NE(progress, nullptr);
+    std::vector<int> shown;
+    QObject::connect(progress, &QProgressBar::valueChanged, progress, [&](int value) { shown.push_back(value); });
+
+    WorkerCall<bool> worker([&] {
+        for (const unsigned position : {3u, 3u, 6u, 6u, 6u, 9u, 250u, 100u, 0u})
+            m_Dialog.SetProgress(position);
+        return true;
+    });
+    // Returns while the GUI thread takes no event at all.
+    ASSERT_TRUE(worker.WaitWithoutEvents().has_value());
+    EXPECT_TRUE(shown.empty());
+
+    QApplication::processEvents();
+    EXPECT_EQ(shown, (std::vector{3, 6, 9, 100, 0}));
+    EXPECT_EQ(progress->value(), 0);
 }
 
 TEST_F(WorkerCalls, MessageBoxBlocksUntilDismissed)
