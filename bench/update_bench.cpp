@@ -1,7 +1,10 @@
-// Host-side cost of the update protocol: building and writing one image-data frame, and a
-// whole update (selection, paced stream, finish) against the emulated receiver.
+// Host-side cost of the update protocol on one thread: building and writing one image-data
+// frame, and a whole update (selection, paced stream, finish) driven by the workers' own pass
+// against the emulated receiver, with a user that only records the calls. The cost of the real
+// worker path with the window's cross-thread calls is in worker_path_bench.
 #include "protocol/Frames.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScriptedUser.h"
 #include "protocol/UpdateEngine.h"
@@ -54,11 +57,7 @@ void BM_WholeUpdate(benchmark::State& state)
 
         engine.Context().StopFlag = 0;
         SendCommand(channel->hid, TransportCode, UpdateRequest, 0);
-        while (engine.Context().StopFlag == 0) {
-            if (channel->hid.ReadHid(channel->hid.InputReport.data()) == ReadReportCame)
-                engine.DispatchReply(TransportCode, channel->hid.InputReport.data() + 1);
-            else
-                SendCommand(channel->hid, TransportCode, PollCommand, 0);
+        while (engine.Context().StopFlag == 0 && engine.RunOnePass() != CUpdateEngine::PassResult::ChannelLost) {
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payloadBytes));

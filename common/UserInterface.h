@@ -4,7 +4,9 @@
 //
 // Every operation may be called from any thread. The dialog carries each one out on the
 // GUI thread and blocks the caller until it is done (for the modal ones: until the user
-// has answered). Once the window is closing, the modal ones return at once as if the user
+// has answered), except SetProgress: it comes once per chunk of the image, so it only
+// publishes the position and returns; the window shows it soon after, in order with the
+// calls that came before and after it, and only a changed position costs anything. Once the window is closing, the modal ones return at once as if the user
 // had cancelled (ShowPrompt 2, ChooseFile no file) so that no worker waits forever.
 #include <optional>
 #include <string>
@@ -38,7 +40,8 @@ public:
     virtual void EnableUpdateButton(bool enable) = 0;
 
     // The status line, control 116: true shows the status text, false empties the line
-    // (the status text itself is kept).
+    // (the status text itself is kept). A front end may say there, instead of nothing, why an
+    // attached receiver cannot be used (CHid::ScanFailure).
     virtual void ShowStatusLine(bool show) = 0;
 
     // Stores text as the status text and shows it in the status line at once.

@@ -6,7 +6,6 @@
 #include "common/WidePath.h"
 
 #include <mutex>
-#include <system_error>
 
 namespace {
 
@@ -82,21 +81,10 @@ TextId CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const
     if (drive.empty())
         return TextNoUpdateDrive;
 
-    // The copy lands in the drive's root folder under the staging file's own name.
-    auto root = PathFromWide(drive);
-    if (!root)
-        return TextDriveCopyFailed;
-    // A drive name such as "E:" alone names the drive's current folder: the root is meant.
-    if (root->has_root_name() && !root->has_root_directory())
-        *root += std::filesystem::path::preferred_separator;
-    const std::filesystem::path destination = *root / StagingFileName;
-    if (m_Copier.CopyFlushed(staging.Path(), destination) && SameFileContents(staging.Path(), destination))
-        return TextUpdateSucceeded;
-
-    // A cut-short or altered image must not stay on the device as if it were the update.
-    std::error_code ignored;
-    std::filesystem::remove(destination, ignored);
-    return TextDriveCopyFailed;
+    // The staged bytes land in the drive's root folder under the staging file's own name.
+    // The copier removes a cut-short or altered image itself: only it knows whether the file
+    // there is one it wrote.
+    return m_Copier.CopyToDrive(image, drive, StagingFileName) ? TextUpdateSucceeded : TextDriveCopyFailed;
 }
 
 std::wstring CDriveCopy::FindDeviceDrive() const

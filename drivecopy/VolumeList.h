@@ -5,7 +5,12 @@
 // (for example E:), and a drive's total size is total clusters x bytes per sector x
 // sectors per cluster from GetDiskFreeSpaceW (0 when the call fails, as for an empty card
 // reader). Here they are the mounted filesystems in mount-point path order, named by their
-// mount point, with the total size from statvfs.
+// mount point, with the total size from statvfs; network, FUSE, automount and pseudo
+// filesystems are left out (drivecopy/linux/MountedVolumeList.h has the list).
+//
+// Asking a drive must never hold the caller for good: a drive that does not answer within a
+// short limit counts as size 0, so the drive-copy worker ends and closing the window can
+// join it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +22,7 @@ public:
     // Drive names in search order, each once.
     virtual std::vector<std::wstring> DriveNames() const = 0;
 
-    // Total size of the named drive in bytes; 0 when it cannot be asked.
+    // Total size of the named drive in bytes; 0 when it cannot be asked or does not answer.
     virtual std::uint64_t TotalSize(const std::wstring& drive) const = 0;
 };
 

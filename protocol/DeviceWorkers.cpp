@@ -156,8 +156,7 @@ unsigned CUpdateEngine::UpdateThread()
     }
     if (requested) {
         do {
-            const PassResult pass = RunOnePass();
-            if (pass != PassResult::Dispatched && GiveUpOnReceiver(pass))
+            if (GiveUpOnReceiver(RunOnePass()))
                 break;
         } while (m_Context.StopFlag == 0 && !Closing());
     }
@@ -178,14 +177,16 @@ unsigned CUpdateEngine::UpdateThread()
 
 bool CUpdateEngine::GiveUpOnReceiver(PassResult pass)
 {
-    if (pass == PassResult::Polled && !ReplySilenceExceeded())
+    // A dispatched report that the update did not handle does not count as a reply: a receiver
+    // that only chatters reaches the silence limit too.
+    if (pass != PassResult::ChannelLost && !ReplySilenceExceeded())
         return false;
     // Decided under the pass guard: another worker may have handled a reply meanwhile (the
     // clock is shared), or given the update its outcome.
     std::lock_guard guard(m_DispatchMutex);
     if (Closing())
         return true;
-    if (pass == PassResult::Polled && !ReplySilenceExceeded())
+    if (pass != PassResult::ChannelLost && !ReplySilenceExceeded())
         return false;
     // Unplugged, or attached but silent for too long: no reply will ever end the update, so
     // end it here rather than leave the user waiting. Nothing when it has already ended.

@@ -1,6 +1,7 @@
 #include "protocol/FirmwareImage.h"
 
 #include "protocol/ByteOrder.h"
+#include "common/RegularFile.h"
 #include "common/WidePath.h"
 
 #include <cstring>
@@ -50,7 +51,8 @@ ImageFile OpenImageFile(const std::wstring& path)
     const auto name = PathFromWide(path);
     if (!name)
         return nullptr;
-    return OpenFile(*name, "rb");
+    // Only a regular file: a FIFO or device node would block this worker in the open.
+    return OpenRegularFile(*name);
 }
 
 bool ReadImageRecord(std::FILE* file, std::uint32_t& infoOffset, FirmwareInfo& info)

@@ -20,7 +20,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 
-#include <algorithm>
 
 CUpdateDlg* MainDialog = nullptr;
 
@@ -66,7 +65,7 @@ CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_GuiCaller(this),
       m_Hid(seams.hidBus, seams.usbDevices, seams.watcher),
-      m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy),
+      m_DriveCopy(*this, seams.volumes, seams.programFolder, seams.fileCopy ? *seams.fileCopy : m_FileCopy),
       m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
 {
     InitAppResources();
@@ -137,6 +136,7 @@ void CUpdateDlg::OnInitDialog()
 
     m_pProgress->setRange(0, ProgressMaximum);
     m_pProgress->setValue(0);
+    m_pProgressRelay = std::make_unique<CProgressRelay>(*m_pProgress, ProgressMaximum);
 
     setWindowTitle(QString::fromStdWString(LoadText(TextAppName)) + QString::fromUtf8(TitleVersionSuffix));
 
@@ -153,6 +153,7 @@ std::wstring CUpdateDlg::LoadText(int n)
 
 void CUpdateDlg::BeginClosing()
 {
+    m_pProgressRelay->Stop();
     m_GuiCaller.BeginClosing();
 }
 
@@ -279,8 +280,16 @@ void CUpdateDlg::EnableUpdateButton(bool enable)
 
 void CUpdateDlg::ShowStatusLine(bool show)
 {
-    m_GuiCaller.Call(
-        [this, show] { m_pStatusLine->setText(show ? QString::fromStdWString(m_StatusText) : QString()); });
+    // A receiver whose node may not be opened would otherwise look exactly like no receiver:
+    // the emptied line says so instead, and its tooltip names the fix.
+    const bool noAccess = !show && m_Hid.ScanFailure().kind == HidFailureKind::PermissionDenied;
+    m_GuiCaller.Call([this, show, noAccess] {
+        if (show)
+            m_pStatusLine->setText(QString::fromStdWString(m_StatusText));
+        else
+            m_pStatusLine->setText(noAccess ? QString::fromStdWString(LoadText(TextReceiverNoAccess)) : QString());
+        m_pStatusLine->setToolTip(noAccess ? QString::fromStdWString(LoadText(TextReceiverNoAccessHelp)) : QString());
+    });
 }
 
 void CUpdateDlg::SetStatusText(const std::wstring& text)
@@ -288,11 +297,13 @@ void CUpdateDlg::SetStatusText(const std::wstring& text)
     m_GuiCaller.Call([this, text] {
         m_StatusText = text;
         m_pStatusLine->setText(QString::fromStdWString(m_StatusText));
+        m_pStatusLine->setToolTip(QString());
     });
 }
 
 void CUpdateDlg::SetProgress(unsigned position)
 {
-    const int shown = static_cast<int>(std::min<unsigned>(position, ProgressMaximum));
-    m_GuiCaller.Call([this, shown] { m_pProgress->setValue(shown); });
+    // Called for every chunk of the image: a blocking call here would make the stream wait for
+    // the bar's repaint, so the position is published for the GUI thread instead.
+    m_pProgressRelay->Publish(position);
 }

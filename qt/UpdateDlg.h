@@ -7,6 +7,7 @@
 #include "drivecopy/DriveCopy.h"
 #include "drivecopy/FileCopy.h"
 #include "qt/GuiCaller.h"
+#include "qt/ProgressRelay.h"
 #include "device/Hid.h"
 #include "protocol/UpdateEngine.h"
 #include "common/UserInterface.h"
@@ -15,6 +16,7 @@
 #include <QIcon>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,8 @@ public:
 
     // IUserInterface: callable from any thread, carried out on the GUI thread. Once the
     // window is closing they do nothing and the modal ones answer "cancelled" at once.
+    // SetProgress alone does not wait: the bar takes the position soon after, in order with
+    // the other calls.
     int ShowPrompt(std::wstring text, int form) override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
     std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
@@ -90,6 +94,7 @@ private:
     QLabel* m_pInstructions = nullptr;
     std::wstring m_StatusText;  // GUI thread only
     CGuiCaller m_GuiCaller;
+    std::unique_ptr<CProgressRelay> m_pProgressRelay;  // made with the bar; goes before it
     IDeviceWatcher* m_pWatcher = nullptr;
     QSocketNotifier* m_pDeviceNotifier = nullptr;  // a child; deleted before m_Hid stops the watcher
 

@@ -1,9 +1,10 @@
 #include "device/linux/UdevDeviceWatcher.h"
 
+#include "device/linux/DeviceEventMapping.h"
+
 #include <libudev.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -101,13 +102,9 @@ std::vector<std::uint32_t> UdevDeviceWatcher::TakeEvents()
     while (udev_device* device = udev_monitor_receive_device(m_Monitor)) {
         const char* action = udev_device_get_action(device);
         const char* subsystem = udev_device_get_subsystem(device);
-        const bool added = action != nullptr && std::strcmp(action, "add") == 0;
-        const bool removed = action != nullptr && std::strcmp(action, "remove") == 0;
-        const bool hidInterface = subsystem != nullptr && std::strcmp(subsystem, "hidraw") == 0;
-        if (added || removed) {
-            if (hidInterface) events.push_back(added ? DeviceArrival : DeviceRemoveComplete);
-            events.push_back(DeviceNodesChanged);
-        }
+        for (const std::uint32_t event : DeviceChangeEvents(action != nullptr ? action : "",
+                                                            subsystem != nullptr ? subsystem : ""))
+            events.push_back(event);
         udev_device_unref(device);
     }
     {

@@ -5,19 +5,24 @@
 #include <sys/statvfs.h>
 
 #include <fstream>
+#include <future>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <set>
-#include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-bool IsOctalEscape(const std::string& digits)
+bool IsOctalEscape(std::string_view digits)
 {
     return digits[0] >= '0' && digits[0] <= '3' && digits[1] >= '0' && digits[1] <= '7' && digits[2] >= '0'
         && digits[2] <= '7';
 }
 
 // The mount table writes blanks, tabs, newlines and backslashes in a field as \ooo octal.
-std::string DecodeMountField(const std::string& field)
+std::string DecodeMountField(std::string_view field)
 {
     std::string decoded;
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -31,29 +36,88 @@ std::string DecodeMountField(const std::string& field)
     return decoded;
 }
 
+// The first three blank-separated fields of a line; fewer when the line has fewer.
+std::vector<std::string_view> FirstFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t at = 0;
+    while (fields.size() < 3) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        fields.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return fields;
+}
+
 } // namespace
 
-MountedVolumeList::MountedVolumeList(std::filesystem::path mountTable)
+std::vector<MountEntry> ParseMountTable(std::string_view table)
+{
+    std::vector<MountEntry> entries;
+    while (!table.empty()) {
+        const std::size_t end = std::min(table.find('\n'), table.size());
+        const auto fields = FirstFields(table.substr(0, end));
+        if (fields.size() == 3)
+            entries.push_back({DecodeMountField(fields[1]), DecodeMountField(fields[2])});
+        table.remove_prefix(std::min(end + 1, table.size()));
+    }
+    return entries;
+}
+
+bool IsSkippedFilesystemType(std::string_view type)
+{
+    static constexpr std::string_view Skipped[] = {
+        // network
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "9p", "afs", "ceph", "glusterfs", "lustre",
+        // FUSE (and fuse.* below)
+        "fuse", "fuseblk",
+        // automount
+        "autofs",
+        // pseudo
+        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs", "tracefs", "configfs",
+        "pstore", "bpf", "mqueue", "hugetlbfs", "binfmt_misc", "fusectl", "rpc_pipefs", "nsfs", "efivarfs",
+        "selinuxfs"};
+    if (type.starts_with("fuse."))
+        return true;
+    for (std::string_view skipped : Skipped) {
+        if (skipped == type)
+            return true;
+    }
+    return false;
+}
+
+struct MountedVolumeList::Unanswered {
+    std::mutex mutex;
+    std::set<std::string> mountPoints;
+};
+
+MountedVolumeList::MountedVolumeList(std::filesystem::path mountTable, SizeQuery query,
+                                     std::chrono::milliseconds answerLimit)
     : m_MountTable(std::move(mountTable))
+    , m_Query(std::move(query))
+    , m_AnswerLimit(answerLimit)
+    , m_Unanswered(std::make_shared<Unanswered>())
 {
 }
 
 std::vector<std::wstring> MountedVolumeList::DriveNames() const
 {
-    // Lines are read whole: option fields of overlay mounts can be many kilobytes long.
-    std::ifstream table(m_MountTable);
-    std::set<std::string> mountPoints;
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string source;
-        std::string mountPoint;
-        if (fields >> source >> mountPoint)
-            mountPoints.insert(DecodeMountField(mountPoint));
-    }
+    // Read whole: option fields of overlay mounts can be many kilobytes long.
+    std::ifstream file(m_MountTable, std::ios::binary);
+    const std::string table{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+
+    // The last entry of a mount point is the filesystem on top, the one its path reaches.
+    std::map<std::string, std::string> visible;
+    for (MountEntry& entry : ParseMountTable(table))
+        visible[std::move(entry.mountPoint)] = std::move(entry.type);
 
     std::vector<std::wstring> names;
-    for (const std::string& mountPoint : mountPoints) {
+    for (const auto& [mountPoint, type] : visible) {
+        if (IsSkippedFilesystemType(type))
+            continue;
         if (auto name = WideFromPath(mountPoint))
             names.push_back(std::move(*name));
     }
@@ -63,8 +127,42 @@ std::vector<std::wstring> MountedVolumeList::DriveNames() const
 std::uint64_t MountedVolumeList::TotalSize(const std::wstring& drive) const
 {
     const auto path = PathFromWide(drive);
+    if (!path)
+        return 0;
+    const std::string mountPoint = path->native();
+    {
+        std::lock_guard lock(m_Unanswered->mutex);
+        if (!m_Unanswered->mountPoints.insert(mountPoint).second)
+            return 0; // an earlier query of it still hangs
+    }
+
+    // The query thread owns what it uses, so it may outlive this call and this object.
+    auto answer = std::make_shared<std::promise<std::uint64_t>>();
+    std::future<std::uint64_t> size = answer->get_future();
+    const auto answered = [unanswered = m_Unanswered, mountPoint] {
+        std::lock_guard lock(unanswered->mutex);
+        unanswered->mountPoints.erase(mountPoint);
+    };
+    try {
+        std::thread([query = m_Query, answered, mountPoint, answer] {
+            const std::uint64_t bytes = query(mountPoint);
+            answered();
+            answer->set_value(bytes);
+        }).detach();
+    } catch (const std::system_error&) {
+        answered(); // no thread to ask on: the drive cannot be asked now
+        return 0;
+    }
+
+    if (size.wait_for(m_AnswerLimit) != std::future_status::ready)
+        return 0;
+    return size.get();
+}
+
+std::uint64_t MountedVolumeList::StatvfsSize(const std::string& mountPoint)
+{
     struct statvfs info {};
-    if (!path || statvfs(path->c_str(), &info) != 0)
+    if (statvfs(mountPoint.c_str(), &info) != 0)
         return 0;
     return TotalBytes(info.f_blocks, info.f_frsize);
 }

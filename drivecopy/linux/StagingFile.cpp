@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,9 +28,12 @@ CStagingFile::~CStagingFile()
 
 StagingResult CStagingFile::Write(std::span<const std::uint8_t> image)
 {
+    // A link named "1.dat" is never followed (it could point anywhere the user may write),
+    // and a FIFO or device there neither blocks the open nor counts as the staging file.
     if (m_Descriptor < 0)
-        m_Descriptor = open(m_Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_Descriptor < 0)
+        m_Descriptor = open(m_Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat status {};
+    if (m_Descriptor < 0 || fstat(m_Descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return StagingResult::Failed;
 
     // A filesystem without lock support still gets its update; the in-process guard of

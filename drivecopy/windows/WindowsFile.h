@@ -9,6 +9,16 @@ public:
     ~WindowsFile() { Close(); }
     WindowsFile(const WindowsFile&) = delete;
     WindowsFile& operator=(const WindowsFile&) = delete;
+    WindowsFile(WindowsFile&& other) noexcept : m_Handle(other.m_Handle) { other.m_Handle = INVALID_HANDLE_VALUE; }
+    WindowsFile& operator=(WindowsFile&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            m_Handle = other.m_Handle;
+            other.m_Handle = INVALID_HANDLE_VALUE;
+        }
+        return *this;
+    }
 
     bool Valid() const { return m_Handle != INVALID_HANDLE_VALUE && m_Handle != nullptr; }
     HANDLE Get() const { return m_Handle; }

@@ -1,3 +1,4 @@
+#include "tests/support/CaseName.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "common/Texts.h"
 
@@ -23,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleToLanguage,
                                          LocaleCase{"ja_JP.UTF-8", 1041}, LocaleCase{"en_US.UTF-8", 1033},
                                          LocaleCase{"de_DE@euro", 1031}, LocaleCase{"C", 1033},
                                          LocaleCase{"POSIX", 1033}, LocaleCase{"", 1033},
-                                         LocaleCase{"xx_YY", 1033}));
+                                         LocaleCase{"xx_YY", 1033}),
+    [](const auto& info) { return CaseName(info.param.locale); });
 
 TEST(UserUiLanguage, FollowsLanguageThenLcAllThenLcMessagesThenLang)
 {
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                  L"2. 确保手柄已连接到接收器，同时按住 Select + Home 键 3 秒。 \r\n\r\n"
                  L"3. 点击 USB 升级按钮，选择固件文件(.dat)升级。"},
         // Texts the table lacks are empty, in both ranges.
-        TextCase{2052, 18, L""}, TextCase{1033, 99, L""}, TextCase{1033, -5000, L""}));
+        TextCase{2052, 18, L""}, TextCase{1033, 99, L""}, TextCase{1033, -5000, L""}),
+    [](const auto& info) { return "Language" + std::to_string(info.param.language) + "_Text" + CaseName(std::to_string(info.param.n)); });
 
 TEST(LoadText, AsksTheLocaleAtEveryCall)
 {

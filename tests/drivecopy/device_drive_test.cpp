@@ -1,4 +1,5 @@
 // Finding the device's drive: the size rule and the search order.
+#include "tests/support/CaseName.h"
 #include "drivecopy/DeviceDrive.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/drivecopy/TestFiles.h"
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DriveSizeRule,
                          testing::Values(SizeCase{106496, true}, SizeCase{107008, true}, SizeCase{107519, true},
                                          SizeCase{105984, false}, SizeCase{106495, false},
                                          SizeCase{107520, false}, SizeCase{4 * GiB + 106496, false},
-                                         SizeCase{0, false}, SizeCase{UINT64_MAX, false}));
+                                         SizeCase{0, false}, SizeCase{UINT64_MAX, false}),
+    [](const auto& info) { return "Bytes" + std::to_string(info.param.totalBytes); });
 
 struct ProductCase {
     std::uint64_t blocks;
@@ -48,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Products, TotalBytesProduct,
                          testing::Values(ProductCase{26, 4096, 106496}, ProductCase{0, 4096, 0},
                                          ProductCase{4 * GiB, 4 * GiB, UINT64_MAX},
                                          ProductCase{(std::uint64_t{1} << 52) + 26, 4096, UINT64_MAX},
-                                         ProductCase{UINT64_MAX, 1, UINT64_MAX}));
+                                         ProductCase{UINT64_MAX, 1, UINT64_MAX}),
+    [](const auto& info) { return HexName(info.param.blocks) + "_blocks_of_" + std::to_string(info.param.blockSize); });
 
 struct SearchCase {
     const char* name;

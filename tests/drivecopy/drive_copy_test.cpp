@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
 #include <future>
 #include <optional>
@@ -51,7 +55,8 @@ protected:
 
     fs::path m_Drive = m_Root.Path() / "drive";
     FakeVolumeList m_Volumes{{{L"/no drive here", 0}, {L"/small", 1474560}, {Wide(m_Drive), 106496}}};
-    FlushedFileCopy m_Copier;
+    // The real copy; the drive is a plain folder, so any filesystem size passes.
+    FlushedFileCopy m_Copier{[](std::uint64_t) { return true; }};
 };
 
 struct StagingCase {
@@ -82,7 +87,8 @@ TEST_P(StagedImage, HoldsExactlyTheImageOnStagingFileAndDrive)
 INSTANTIATE_TEST_SUITE_P(BodyLengths, StagedImage,
                          testing::Values(StagingCase{0x0000, 512, 28 + 300}, StagingCase{0x0180, 896, 28 + 300},
                                          StagingCase{0xFFFF, 66047, 28 + 300},
-                                         StagingCase{0x0180, 896, 0}));
+                                         StagingCase{0x0180, 896, 0}),
+    [](const auto& info) { return "Body" + std::to_string(info.param.bodyLength) + "_Image" + std::to_string(info.param.imageLength) + "_Behind" + std::to_string(info.param.bytesBehindImage); });
 
 TEST_F(DriveCopyTest, ReplacesEarlierFilesWithTheNewImage)
 {
@@ -150,7 +156,7 @@ TEST_P(UnreadableImage, ShowsTheOpenErrorAndStagesNothing)
     const auto prompts = m_User.CallsOf(UiCall::Prompt);
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, LoadText(TextOpenFileError));
-    EXPECT_EQ(prompts[0].value, 0) << "the prompt with OK alone";
+    EXPECT_EQ(prompts[0].value, PromptFormOkOnly);
     EXPECT_EQ(m_User.Calls().size(), 2u) << "the chooser and the prompt, nothing else";
     EXPECT_EQ(ReadFileBytes(StagingFile()), earlier);
     EXPECT_FALSE(fs::exists(DriveFile()));
@@ -160,6 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableImage,
     testing::Values(UnreadableCase{"Missing", [](const fs::path&) {}},
                     UnreadableCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }},
+#ifndef _WIN32
+                    // Neither may block the run in the open; zeros from a device are no image.
+                    UnreadableCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+                    UnreadableCase{"DeviceNode", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+#endif
                     UnreadableCase{"Empty", [](const fs::path& p) { WriteFileBytes(p, {}); }},
                     UnreadableCase{"ShorterThanHeader", [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0, 15)); }},
                     UnreadableCase{"HeaderOnly", [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0, 16)); }},
@@ -191,8 +202,33 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, UnwritableStagingFile,
     testing::Values(StagingFailureCase{"FolderGone", [](fs::path& p) { fs::remove_all(p); }},
                     StagingFailureCase{"NameTakenByFolder", [](fs::path& p) { fs::create_directory(p / "1.dat"); }},
+#ifndef _WIN32
+                    StagingFailureCase{"NameTakenByFifo", [](fs::path& p) { ASSERT_EQ(mkfifo((p / "1.dat").c_str(), 0644), 0); }},
+#endif
                     StagingFailureCase{"FolderUnknown", [](fs::path& p) { p.clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// Links need rights on Windows; there the staging file's reparse-point check stands in.
+// A link named "1.dat" in the program's folder is not followed: what it points to stays as
+// it was, and nothing is staged or copied.
+TEST_F(DriveCopyTest, StagingFileLinkIsNotFollowed)
+{
+    const fs::path outside = m_Root.Path() / "outside.bin";
+    const std::vector<std::uint8_t> outsideBytes(3000, 0x5A);
+    WriteFileBytes(outside, outsideBytes);
+    fs::create_symlink(outside, StagingFile());
+    ChooseImage(0x0000, 600);
+
+    Run();
+
+    ExpectOnlyMessages({ResultMessage(TextStagingFileError)});
+    EXPECT_EQ(ReadFileBytes(outside), outsideBytes);
+    EXPECT_TRUE(fs::is_symlink(StagingFile()));
+    EXPECT_FALSE(fs::exists(DriveFile()));
+}
+
+#endif
 
 // Another instance of the tool holding the staging file is refused like a second press.
 TEST_F(DriveCopyTest, StagingFileInUseElsewhereIsLeftAloneAndNothingCopied)
@@ -234,49 +270,24 @@ TEST_F(DriveCopyTest, DriveThatVanishedBeforeTheCopyIsAFailedCopy)
     EXPECT_FALSE(fs::exists(m_Drive));
 }
 
-// A device whose drive loses or alters what was written.
-struct FaultyDrive : IFileCopy {
-    enum class Fault { ReportsFailure, AltersOneByte, CutsShort } fault;
-    explicit FaultyDrive(Fault f) : fault(f) {}
-
-    bool CopyFlushed(const fs::path& source, const fs::path& destination) const override
+// A copy that fails (what the flushed copy refuses or leaves is in file_copy_test.cpp).
+struct FailingCopy : IFileCopy {
+    bool CopyToDrive(std::span<const std::uint8_t>, const std::wstring&, const std::wstring&) const override
     {
-        if (!FlushedFileCopy().CopyFlushed(source, destination))
-            return false;
-        auto bytes = *ReadFileBytes(destination);
-        if (fault == Fault::AltersOneByte)
-            bytes[bytes.size() / 2] ^= 0x01;
-        if (fault == Fault::CutsShort)
-            bytes.pop_back();
-        WriteFileBytes(destination, bytes);
-        return fault != Fault::ReportsFailure;
+        return false;
     }
 };
 
-class FailedCopy : public DriveCopyTest, public testing::WithParamInterface<FaultyDrive::Fault> {};
-
-TEST_P(FailedCopy, ShowsTheFailureNeverTheSuccessAndLeavesNoImageOnTheDrive)
+TEST_F(DriveCopyTest, FailedCopyShowsTheFailureNeverTheSuccess)
 {
-    const FaultyDrive drive(GetParam());
+    const FailingCopy copier;
     ChooseImage(0x0180, 1000);
 
-    Run(m_User, m_Volumes, drive);
+    Run(m_User, m_Volumes, copier);
 
     ExpectOnlyMessages({ResultMessage(TextDriveCopyFailed)});
-    EXPECT_FALSE(fs::exists(DriveFile()));
+    EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(896));
 }
-
-INSTANTIATE_TEST_SUITE_P(Faults, FailedCopy,
-                         testing::Values(FaultyDrive::Fault::ReportsFailure, FaultyDrive::Fault::AltersOneByte,
-                                         FaultyDrive::Fault::CutsShort),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case FaultyDrive::Fault::ReportsFailure: return "ReportsFailure";
-                             case FaultyDrive::Fault::AltersOneByte: return "AltersOneByte";
-                             case FaultyDrive::Fault::CutsShort: return "CutsShort";
-                             }
-                             return "Unknown";
-                         });
 
 // A user whose file dialog stays open until the test lets it answer.
 class SlowChooser : public ScriptedUser {

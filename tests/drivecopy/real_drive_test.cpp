@@ -85,6 +85,44 @@ TEST_F(RealDriveTest, IsFoundAmongTheMachinesMountsAndReceivesTheImage)
     EXPECT_EQ(ReadFileBytes(m_MountPoint / "1.dat"), ImageStart(66047));
 }
 
+// The machine's mounts, except that the drive is unmounted right after the search has found
+// it: the moment in which a copy by path would land in the bare mount-point folder on the
+// host's disk and still report success.
+class UnmountedAfterSearch : public IVolumeList {
+public:
+    UnmountedAfterSearch(const IVolumeList& machine, fs::path mountPoint)
+        : m_Machine(machine), m_MountPoint(std::move(mountPoint)) {}
+
+    std::vector<std::wstring> DriveNames() const override { return m_Machine.DriveNames(); }
+
+    std::uint64_t TotalSize(const std::wstring& drive) const override
+    {
+        const std::uint64_t size = m_Machine.TotalSize(drive);
+        if (drive == Wide(m_MountPoint) && IsDeviceDriveSize(size))
+            unmounted = umount2(m_MountPoint.c_str(), 0) == 0;
+        return size;
+    }
+
+    mutable bool unmounted = false;
+
+private:
+    const IVolumeList& m_Machine;
+    fs::path m_MountPoint;
+};
+
+TEST_F(RealDriveTest, DriveUnmountedBetweenSearchAndCopyGetsNothingAndFails)
+{
+    const UnmountedAfterSearch volumes(m_Volumes, m_MountPoint);
+    ChooseImage(0x0180, 2000);
+
+    CDriveCopy(m_User, volumes, m_ProgramFolder, m_Copier).RunDriveCopy();
+
+    ASSERT_TRUE(volumes.unmounted) << std::strerror(errno);
+    EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextDriveCopyFailed)});
+    EXPECT_TRUE(fs::is_empty(m_MountPoint)) << "the image went to the host's disk";
+    EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(896));
+}
+
 struct DriveFault {
     const char* name;
     void (*apply)(const fs::path& mountPoint);

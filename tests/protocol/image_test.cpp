@@ -1,4 +1,5 @@
 // The image layout, the version texts and the path conversion.
+#include "tests/support/CaseName.h"
 #include "protocol/FirmwareImage.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "protocol/VersionText.h"
@@ -29,7 +30,8 @@ TEST_P(InfoOffsetFromHeader, BodyLengthIsBigEndianPlus512)
 
 INSTANTIATE_TEST_SUITE_P(Headers, InfoOffsetFromHeader,
                          testing::Values(OffsetCase{0x00, 0x00, 512}, OffsetCase{0x01, 0x80, 896},
-                                         OffsetCase{0xFF, 0xFF, 66047}));
+                                         OffsetCase{0xFF, 0xFF, 66047}),
+    [](const auto& info) { return "Body" + HexName(info.param.high * 256u + info.param.low); });
 
 TEST(FirmwareInfoRecord, WordsAreStoredLeastSignificantByteFirst)
 {
@@ -73,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{{0x05, 0x01, 0xFF, 0x01}, "en_US", L"Update firmware version: V2.61  Beta255"},
         // 16777217 has no single-precision form; it becomes 16777216.
         VersionCase{{0x01, 0x00, 0x00, 0x01}, "en_US", L"Update firmware version: V167772.16"},
-        VersionCase{{0x00, 0x00, 0x00, 0x00}, "ja_JP", L"Update firmware version: V0.00"}));
+        VersionCase{{0x00, 0x00, 0x00, 0x00}, "ja_JP", L"Update firmware version: V0.00"}),
+    [](const auto& info) {
+        const auto& v = info.param.versionBytes;
+        return CaseName(info.param.language) + "_" + HexName((v[3] << 24u) | (v[2] << 16u) | (v[1] << 8u) | v[0]);
+    });
 
 struct StatusCase {
     std::uint32_t word;
@@ -91,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Words, StatusVersionTexts,
                          testing::Values(StatusCase{0x0001007B, L"V1.23"}, StatusCase{258, L"V2.58"},
                                          StatusCase{5, L"V0.05"}, StatusCase{0xFFFFFFFF, L"?"},
                                          StatusCase{0xFFFF0000, L"V0.00"},
-                                         StatusCase{0x0000FFFF, L"V655.35"}));
+                                         StatusCase{0x0000FFFF, L"V655.35"}),
+    [](const auto& info) { return "Word" + HexName(info.param.word); });
 
 TEST(ToAnsiPath, EncodesTheWholePathAsUtf8)
 {

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -81,7 +86,7 @@ TEST_F(ReceiverFixture, ConfirmedSelectionSendsTheRecordAndStartsTheStream)
     const auto prompts = user.CallsOf(UiCall::Prompt);
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, ConfirmationText(DecodeFirmwareInfo(image.Record().data())));
-    EXPECT_EQ(prompts[0].value, 1);  // OK and Cancel
+    EXPECT_EQ(prompts[0].value, PromptFormOkCancel);
 
     EXPECT_EQ(Context().m_ImagePath, path);
     EXPECT_EQ(Context().InfoOffset, 896u);
@@ -139,10 +144,10 @@ TEST_P(SelectionEnds, WithoutTouchingTheReceiver)
     ASSERT_EQ(prompts.size(), (p.openErrorShown || p.confirmationShown) ? 1u : 0u);
     if (p.openErrorShown) {
         EXPECT_EQ(prompts[0].text, LoadText(TextOpenFileError));
-        EXPECT_EQ(prompts[0].value, 0);  // OK alone
+        EXPECT_EQ(prompts[0].value, PromptFormOkOnly);
     }
     if (p.confirmationShown) {
-        EXPECT_EQ(prompts[0].value, 1);
+        EXPECT_EQ(prompts[0].value, PromptFormOkCancel);
     }
     EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
     EXPECT_EQ(Context().m_ImagePath, p.pathChanged ? path : L"earlier.dat");
@@ -168,6 +173,43 @@ const CancelCase CancelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Steps, SelectionEnds, testing::ValuesIn(CancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A chosen ".dat" that is no regular file is refused with the open error, at once: a FIFO
+// without a writer or a device node must not hold the worker (and the dispatch guard) in
+// the open, and zeros read from a device are no image.
+struct NonRegularCase {
+    const char* name;
+    // Puts the non-regular file at path.
+    void (*place)(const std::filesystem::path& path);
+};
+
+class NonRegularImage : public ReceiverFixture, public testing::WithParamInterface<NonRegularCase> {};
+
+TEST_P(NonRegularImage, IsRefusedWithTheOpenErrorWithoutBlocking)
+{
+    const auto path = folder.Path() / "chosen.dat";
+    GetParam().place(path);
+    user.QueueChosenFile(path.wstring());
+
+    auto selection = std::async(std::launch::async, [&] { return engine.SelectImage(TransportCode); });
+    if (selection.wait_for(WaitLimit) != std::future_status::ready) {
+        ADD_FAILURE() << "the selection blocked in the open";
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); // a writer releases an open FIFO
+    }
+
+    EXPECT_EQ(selection.get(), 0);
+    EXPECT_EQ(user.PromptTexts(), std::vector<std::wstring>{LoadText(TextOpenFileError)});
+    EXPECT_EQ(Context().UpdateState, StateIdle);
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NonRegularImage,
+    testing::Values(NonRegularCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+                    NonRegularCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+                    NonRegularCase{"DeviceNode",
+                                   [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The receiver's image request with the chooser cancelled: the update ends, silently.
 TEST_F(ReceiverFixture, CancelledSelectionEndsTheUpdateWithoutAMessage)

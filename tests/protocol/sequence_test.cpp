@@ -1,5 +1,6 @@
 // Whole updates against the emulated receiver, replies dispatched on the test thread: the
 // paced stream, its outcomes, the version report and the replies the host ignores.
+#include "tests/support/CaseName.h"
 #include "protocol/Frames.h"
 #include "tests/protocol/ReceiverFixture.h"
 #include "protocol/Replies.h"
@@ -37,7 +38,7 @@ protected:
         const auto prompts = user.PromptTexts();
         ASSERT_FALSE(prompts.empty());
         EXPECT_EQ(prompts.back(), LoadText(TextUpdateFailed));
-        EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, 0);
+        EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, PromptFormOkOnly);
         const auto calls = user.Calls();
         const bool enabledAfterPrompt = calls.back().kind == UiCall::EnableButton && calls.back().value == 1;
         EXPECT_EQ(enabledAfterPrompt, buttonEnabled);
@@ -216,7 +217,7 @@ TEST_F(Sequence, CommandReply50EndsTheUpdateWithTheSuccessPrompt)
     RunUpdate();
 
     EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateSucceeded));
-    EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, 0);
+    EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, PromptFormOkOnly);
     EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
     EXPECT_EQ(user.ProgressPositions(), (std::vector<unsigned>{100, 0}));
     EXPECT_EQ(receiver->UpdateFinishedCount(), 1u);
@@ -289,7 +290,8 @@ TEST_P(VersionReport, ShowsTheLowHalfAndEndsTheQuery)
 INSTANTIATE_TEST_SUITE_P(Words, VersionReport,
                          testing::Values(VersionCase{0x0001007B, L"V1.23", true},
                                          VersionCase{0xFFFFFFFF, L"?", true},
-                                         VersionCase{0x5A5A5A5A, L"V231.30", false}));
+                                         VersionCase{0x5A5A5A5A, L"V231.30", false}),
+    [](const auto& info) { return "Word" + HexName(info.param.word); });
 
 // Reports the dispatcher must leave alone, whatever state it is in.
 class IgnoredReply : public Sequence, public testing::WithParamInterface<Bytes> {};
@@ -316,7 +318,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Bytes{0x00, 0x00, 0x01, 0x00, 0x14}, Bytes{0x00, 0x21, 0x01, 0x00, 0x14},
                     Bytes{0x00, 0xFF, 0x01, 0x00, 0x32},
                     Bytes{0x00, 0x14, 0x01, 0x00, 0x31},                     // command 49 done
-                    Bytes{0x00, 0x16, 0x07, 0x00, 0x13, 0, 0, 0, 0, 0, 0}));  // unknown status
+                    Bytes{0x00, 0x16, 0x07, 0x00, 0x13, 0, 0, 0, 0, 0, 0}),
+    [](const auto& info) {
+        std::string name = "Reply";
+        for (const auto byte : info.param)
+            name += "_" + HexName(byte).substr(2);
+        return name;
+    });  // unknown status
 
 // An update whose receiver is ready before anything has streamed (state 4 since the start):
 // the ready status finishes it.

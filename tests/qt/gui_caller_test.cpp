@@ -1,5 +1,7 @@
 // The main window's user-facing calls made from worker threads: each blocks its worker
 // until the GUI thread has carried it out, and closing the window releases them all.
+#include "tests/support/CaseName.h"
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "qt/PromptDlg.h"
 #include "tests/support/TestSeams.h"
@@ -12,12 +14,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -39,8 +43,10 @@ class PromptFromWorker : public WorkerCalls, public testing::WithParamInterface<
 
 TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
 {
-    const auto [buttonId, expected] = GetParam();
-    WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", 1); });
+    // Plain variables: clang 14 lets no lambda capture a structured binding.
+    const int buttonId = GetParam().first;
+    const int expected = GetParam().second;
+    WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", PromptFormOkCancel); });
 
     ASSERT_TRUE(AnswerModal<CPromptDlg>([&](CPromptDlg& prompt) {
         EXPECT_FALSE(worker.Finished());
@@ -60,7 +66,8 @@ TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
     EXPECT_EQ(worker.Wait(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, PromptFromWorker, testing::Values(std::pair{124, 1}, std::pair{127, 2}));
+INSTANTIATE_TEST_SUITE_P(Buttons, PromptFromWorker, testing::Values(std::pair{124, 1}, std::pair{127, 2}),
+                         [](const auto& info) { return "Button" + std::to_string(info.param.first); });
 
 struct FilterCase {
     const wchar_t* filterText;
@@ -91,7 +98,18 @@ TEST_P(ChooseFileFromWorker, OffersOneDatFilterInTheGivenFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, ChooseFileFromWorker,
-                         testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}));
+                         testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}),
+                         [](const auto& info) { return CaseName(std::string(QString::fromWCharArray(info.param.filterText).toStdString())); });
+
+// The chooser keeps its history in Qt's settings; the test programs point those at a folder of
+// their own run, so no test writes into the user's home.
+TEST(QtSettings, GoToTheRunsOwnFolderNotTheHome)
+{
+    const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_TRUE(settings.fileName().startsWith(QDir::tempPath() + QStringLiteral("/orvane-test-settings-")))
+        << settings.fileName().toStdString();
+    EXPECT_FALSE(settings.fileName().startsWith(QDir::homePath() + QLatin1Char('/')));
+}
 
 TEST_F(WorkerCalls, CancelledChooserGivesNoFile)
 {
@@ -107,18 +125,38 @@ TEST_F(WorkerCalls, ControlChangesAreDoneWhenTheCallReturns)
     WorkerCall<bool> worker([&] {
         m_Dialog.EnableUpdateButton(true);
         m_Dialog.SetStatusText(L"V2.05");
-        m_Dialog.SetProgress(250);
         return true;
     });
     ASSERT_TRUE(worker.Wait().has_value());
-    const auto* button = Control<QPushButton>(m_Dialog, 123);
-    const auto* status = Control<QLabel>(m_Dialog, 116);
-    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
-    ASSERT_TRUE(button && status && progress);
+    const auto* button = Control<QPushButton>(m_Dialog, IdUpdateButton);
+    const auto* status = Control<QLabel>(m_Dialog, IdStatusLine);
+    ASSERT_TRUE(button && status);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(status->text(), QStringLiteral("V2.05"));
     EXPECT_EQ(m_Dialog.StatusText(), L"V2.05");
-    EXPECT_EQ(progress->value(), 100);
+}
+
+// The position comes once per chunk: the worker goes on at once, and the GUI thread shows
+// every changed position, in order, when it next takes its events.
+TEST_F(WorkerCalls, ProgressDoesNotWaitForTheGuiThread)
+{
+    auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    ASSERT_NE(progress, nullptr);
+    std::vector<int> shown;
+    QObject::connect(progress, &QProgressBar::valueChanged, progress, [&](int value) { shown.push_back(value); });
+
+    WorkerCall<bool> worker([&] {
+        for (const unsigned position : {3u, 3u, 6u, 6u, 6u, 9u, 250u, 100u, 0u})
+            m_Dialog.SetProgress(position);
+        return true;
+    });
+    // Returns while the GUI thread takes no event at all.
+    ASSERT_TRUE(worker.WaitWithoutEvents().has_value());
+    EXPECT_TRUE(shown.empty());
+
+    QApplication::processEvents();
+    EXPECT_EQ(shown, (std::vector{3, 6, 9, 100, 0}));
+    EXPECT_EQ(progress->value(), 0);
 }
 
 TEST_F(WorkerCalls, MessageBoxBlocksUntilDismissed)
@@ -183,7 +221,7 @@ TEST_P(ClosingReleasesWorkers, LaterCallsReturnAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ClosingReleasesWorkers,
-    testing::Values(ClosingCase{"ShowPrompt", [](CUpdateDlg& d) { return d.ShowPrompt(L"Continue?", 1); }, 2},
+    testing::Values(ClosingCase{"ShowPrompt", [](CUpdateDlg& d) { return d.ShowPrompt(L"Continue?", PromptFormOkCancel); }, PromptCancel},
                     ClosingCase{"ChooseFile", ChooseFileAnswer, 0},
                     ClosingCase{"ShowMessageBox",
                                 [](CUpdateDlg& d) {
@@ -203,8 +241,8 @@ TEST_F(WorkerCalls, ControlChangesAfterClosingDoNothing)
     });
     EXPECT_TRUE(worker.WaitWithoutEvents().has_value());
     QApplication::processEvents();
-    const auto* button = Control<QPushButton>(m_Dialog, 123);
-    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    const auto* button = Control<QPushButton>(m_Dialog, IdUpdateButton);
+    const auto* progress = Control<QProgressBar>(m_Dialog, IdProgress);
     ASSERT_TRUE(button && progress);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(progress->value(), 0);

@@ -11,7 +11,7 @@ TestSeams::TestSeams() : volumes({{drive.wstring(), DeviceDriveSize}})
 
 DeviceSeams TestSeams::Seams()
 {
-    return DeviceSeams{bus, usb, watcher, volumes, programFolder};
+    return DeviceSeams{bus, usb, watcher, volumes, programFolder, &fileCopy};
 }
 
 std::shared_ptr<EmulatedReceiver> TestSeams::AttachReceiver()

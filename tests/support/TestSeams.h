@@ -8,6 +8,7 @@
 #include "tests/support/FakeUsbDeviceList.h"
 #include "tests/support/FakeVolumeList.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ReceiverChannel.h"
 
 #include <filesystem>
@@ -31,4 +32,6 @@ public:
     const std::filesystem::path programFolder = root.Path() / "program";
     const std::filesystem::path drive = root.Path() / "drive";
     FakeVolumeList volumes;
+    // The real copy; the drive is a plain folder, so any filesystem size passes.
+    const FlushedFileCopy fileCopy{[](std::uint64_t) { return true; }};
 };
