@@ -75,6 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{{0x01, 0x00, 0x00, 0x01}, "en_US", L"Update firmware version: V167772.16"},
         VersionCase{{0x00, 0x00, 0x00, 0x00}, "ja_JP", L"Update firmware version: V0.00"}));
 
+TEST(RecordVersionTexts, AreTheConfirmationsVersionWithoutTheQuestion)
+{
+    const ScopedLanguage language("zh_CN");
+    FirmwareInfo info;
+    info.Version = 205;
+    EXPECT_EQ(RecordVersionText(info), L"V2.05");
+    info.Version = 0x00030105;
+    EXPECT_EQ(RecordVersionText(info), L"V2.61  Beta3");
+    info.Version = 0x01000001;  // the whole word, in single precision
+    EXPECT_EQ(RecordVersionText(info), L"V167772.16");
+}
+
 struct StatusCase {
     std::uint32_t word;
     const wchar_t* text;
