@@ -85,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Texts the table lacks are empty, in both ranges.
         TextCase{2052, 18, L""}, TextCase{1033, 99, L""}, TextCase{1033, -5000, L""}));
 
+TEST(StringTable, EveryTextExistsInBothLanguages)
+{
+    for (int n = 0; n < 1000; ++n)
+        EXPECT_EQ(LoadTextFor(n, 2052).empty(), LoadTextFor(n, 1033).empty()) << "text " << n;
+}
+
 TEST(LoadText, AsksTheLocaleAtEveryCall)
 {
     ScopedLanguage language("zh_CN");
