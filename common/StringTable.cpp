@@ -65,6 +65,7 @@ constexpr Entry kEntries[] = {
     {3094, L"显示程序版本并退出"},
     {3095, L"退出码：0 成功；1 升级失败或其他错误；2 命令行无效；3 没有升级设备或接收器（或无法打开）；4 接收器没有应答；5 文件被拒绝；6 未确认版本；130 被 Ctrl-C 中断。\n结果输出到标准输出，消息输出到标准错误。"},
     {3096, L"标准输入已关闭：无法确认版本。"},
+    {3097, L"显示此帮助并退出"},
     {4016, L"1.  Connect the receiver to the USB port of your PC, then press\r\n   the Home button to turn on the controller.\r\n\r\n2. Ensure the controller is connected to the receiver, then keep\r\n   holding Select + Home buttons for 3 seconds.\r\n\r\n3. Click \"USB Update\" button and select firmware file(.dat)."},
     {4017, L"Open file error! Please check the file!"},
     {4023, L"Orvane Update"},
@@ -114,6 +115,7 @@ constexpr Entry kEntries[] = {
     {4094, L"Print the program's version and exit"},
     {4095, L"Exit codes: 0 success; 1 update failed or other failure; 2 invalid command line; 3 no update device or receiver (or it cannot be opened); 4 the receiver did not answer; 5 file refused; 6 version not confirmed; 130 stopped with Ctrl-C.\nResults go to standard output, messages to standard error."},
     {4096, L"Standard input is closed: the version cannot be confirmed."},
+    {4097, L"Print this help and exit"},
 };
 
 }  // namespace

@@ -77,4 +77,5 @@ enum TextId : int {
     TextHelpProgramVersion = 94,
     TextHelpExitCodes = 95,
     TextInputClosed = 96,
+    TextHelpHelp = 97,
 };
