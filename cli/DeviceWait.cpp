@@ -2,17 +2,15 @@
 
 #include <thread>
 
-WaitEnd WaitForDevice(const std::function<bool()>& done, CInterrupts& interrupts, int pressesToStop,
+WaitEnd WaitForDevice(const std::function<bool()>& done, CInterrupts& interrupts, int pressesBefore, int pressesToStop,
                       CTerminalOutput& messages, const std::wstring& warning, std::optional<std::chrono::milliseconds> limit)
 {
     const auto start = std::chrono::steady_clock::now();
-    // Presses are counted from here on: one made earlier was meant for something else.
-    const int before = interrupts.Count();
     int warned = 0;
     for (;;) {
         if (done())
             return WaitEnd::Done;
-        const int presses = interrupts.Count() - before;
+        const int presses = interrupts.Count() - pressesBefore;
         if (presses >= pressesToStop)
             return WaitEnd::Interrupted;
         if (presses > warned) {

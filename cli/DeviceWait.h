@@ -10,8 +10,9 @@
 enum class WaitEnd { Done, TimedOut, Interrupted };
 
 // Checks done() until it holds, the limit has passed, or Ctrl-C has been pressed
-// `pressesToStop` times. With more than one press needed, each press before the last shows
-// `warning`.
-WaitEnd WaitForDevice(const std::function<bool()>& done, CInterrupts& interrupts, int pressesToStop,
+// `pressesToStop` times since the count stood at pressesBefore (taken before the device work
+// began, so a press while it starts counts too). With more than one press needed, each press
+// before the last shows `warning`.
+WaitEnd WaitForDevice(const std::function<bool()>& done, CInterrupts& interrupts, int pressesBefore, int pressesToStop,
                       CTerminalOutput& messages, const std::wstring& warning,
                       std::optional<std::chrono::milliseconds> limit = std::nullopt);

@@ -48,9 +48,10 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
     if (core.Hid.OpenHidByPath() == 0)
         return fail(TextReceiverCannotBeOpened, path, ExitNoDevice);
 
+    const int pressesBefore = context.interrupts.Count();
     core.Engine.StartVersionQuery();
     const WaitEnd end = WaitForDevice([&] { return user.StatusText() || !core.Engine.WorkersRunning(); },
-                                      context.interrupts, 1, context.messages, {}, wait);
+                                      context.interrupts, pressesBefore, 1, context.messages, {}, wait);
     // The query's worker ends here, answered or not; the device is only read from.
     core.Engine.Shutdown();
     const std::optional<std::wstring> version = user.StatusText();
