@@ -1,6 +1,7 @@
 // Finding the device's drive: the size rule, the search order and the machine's mount list.
 #include "drivecopy/DeviceDrive.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/drivecopy/TestFiles.h"
 #include "drivecopy/linux/MountedVolumeList.h"
 

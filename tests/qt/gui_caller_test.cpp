@@ -1,5 +1,6 @@
 // The main window's user-facing calls made from worker threads: each blocks its worker
 // until the GUI thread has carried it out, and closing the window releases them all.
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "qt/PromptDlg.h"
 #include "tests/support/TestSeams.h"
@@ -40,7 +41,7 @@ class PromptFromWorker : public WorkerCalls, public testing::WithParamInterface<
 TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
 {
     const auto [buttonId, expected] = GetParam();
-    WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", 1); });
+    WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", PromptFormOkCancel); });
 
     ASSERT_TRUE(AnswerModal<CPromptDlg>([&](CPromptDlg& prompt) {
         EXPECT_FALSE(worker.Finished());
@@ -111,9 +112,9 @@ TEST_F(WorkerCalls, ControlChangesAreDoneWhenTheCallReturns)
         return true;
     });
     ASSERT_TRUE(worker.Wait().has_value());
-    const auto* button = Control<QPushButton>(m_Dialog, 123);
-    const auto* status = Control<QLabel>(m_Dialog, 116);
-    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    const auto* button = Control<QPushButton>(m_Dialog, IdUpdateButton);
+    const auto* status = Control<QLabel>(m_Dialog, IdStatusLine);
+    const auto* progress = Control<QProgressBar>(m_Dialog, IdProgress);
     ASSERT_TRUE(button && status && progress);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(status->text(), QStringLiteral("V2.05"));
@@ -183,7 +184,7 @@ TEST_P(ClosingReleasesWorkers, LaterCallsReturnAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ClosingReleasesWorkers,
-    testing::Values(ClosingCase{"ShowPrompt", [](CUpdateDlg& d) { return d.ShowPrompt(L"Continue?", 1); }, 2},
+    testing::Values(ClosingCase{"ShowPrompt", [](CUpdateDlg& d) { return d.ShowPrompt(L"Continue?", PromptFormOkCancel); }, PromptCancel},
                     ClosingCase{"ChooseFile", ChooseFileAnswer, 0},
                     ClosingCase{"ShowMessageBox",
                                 [](CUpdateDlg& d) {
@@ -203,8 +204,8 @@ TEST_F(WorkerCalls, ControlChangesAfterClosingDoNothing)
     });
     EXPECT_TRUE(worker.WaitWithoutEvents().has_value());
     QApplication::processEvents();
-    const auto* button = Control<QPushButton>(m_Dialog, 123);
-    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    const auto* button = Control<QPushButton>(m_Dialog, IdUpdateButton);
+    const auto* progress = Control<QProgressBar>(m_Dialog, IdProgress);
     ASSERT_TRUE(button && progress);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(progress->value(), 0);

@@ -1,5 +1,6 @@
 // Pure layout rules: dialog units to pixels, the main window's control rectangles and the
 // prompt's position.
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "qt/DialogUnits.h"
 #include "qt/PromptPosition.h"
@@ -49,10 +50,10 @@ TEST_P(MainWindowControls, StandAtTheTemplateRectangleInPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Template102, MainWindowControls,
-                         testing::Values(ControlCase{116, QRect(125, 176, 128, 18)},
-                                         ControlCase{115, QRect(11, 35, 389, 123)},
-                                         ControlCase{119, QRect(11, 11, 356, 21)},
-                                         ControlCase{123, QRect(11, 200, 356, 33)}));
+                         testing::Values(ControlCase{IdStatusLine, QRect(125, 176, 128, 18)},
+                                         ControlCase{IdInstructions, QRect(11, 35, 389, 123)},
+                                         ControlCase{IdProgress, QRect(11, 11, 356, 21)},
+                                         ControlCase{IdUpdateButton, QRect(11, 200, 356, 33)}));
 
 TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
 {
@@ -67,7 +68,7 @@ TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dialog.isSizeGripEnabled());
     // The instruction text runs past the right edge; the window clips it.
-    const QWidget* instructions = Control<QWidget>(dialog, 115);
+    const QWidget* instructions = Control<QWidget>(dialog, IdInstructions);
     ASSERT_NE(instructions, nullptr);
     EXPECT_GT(instructions->geometry().right(), dialog.width());
 }

@@ -165,8 +165,8 @@ TEST_P(PromptForms, PlaceTheirButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PromptForms,
-                         testing::Values(FormCase{1, QRect(60, 90, 70, 22), QRect(170, 90, 70, 22)},
-                                         FormCase{0, QRect(214, 90, 70, 22), QRect()},
+                         testing::Values(FormCase{PromptFormOkCancel, QRect(60, 90, 70, 22), QRect(170, 90, 70, 22)},
+                                         FormCase{PromptFormOkOnly, QRect(214, 90, 70, 22), QRect()},
                                          FormCase{2, QRect(214, 90, 70, 22), QRect()},
                                          FormCase{-1, QRect(214, 90, 70, 22), QRect()}));
 

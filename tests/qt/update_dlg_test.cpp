@@ -1,10 +1,13 @@
 // The main window on the GUI thread: start state, status line, progress, keys, closing
 // and moving.
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "common/Texts.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "qt/UpdateDlg.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,7 +33,7 @@ TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
     CUpdateDlg dialog{seams.Seams()};
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Orvane Update V1.0"));
-    const auto* instructions = Control<QLabel>(dialog, 115);
+    const auto* instructions = Control<QLabel>(dialog, IdInstructions);
     ASSERT_NE(instructions, nullptr);
     // The text exactly, its CR LF line breaks shown as line breaks, leading blanks kept.
     const QString expected =
@@ -45,19 +48,19 @@ TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
     larger.setPixelSize(larger.pixelSize() + 1);
     EXPECT_GT(QFontMetrics(larger).height(), 15);
 
-    const auto* progress = Control<QProgressBar>(dialog, 119);
+    const auto* progress = Control<QProgressBar>(dialog, IdProgress);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->minimum(), 0);
     EXPECT_EQ(progress->maximum(), 100);
     EXPECT_EQ(progress->value(), 0);
 
-    const auto* status = Control<QLabel>(dialog, 116);
+    const auto* status = Control<QLabel>(dialog, IdStatusLine);
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->text().isEmpty());
     EXPECT_TRUE(status->alignment() & Qt::AlignHCenter);
     EXPECT_TRUE(dialog.StatusText().empty());
 
-    const auto* button = Control<QPushButton>(dialog, 123);
+    const auto* button = Control<QPushButton>(dialog, IdUpdateButton);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("USB_Update"));
     EXPECT_FALSE(button->isEnabled());
@@ -86,7 +89,7 @@ TEST(StatusLine, ShowsTheStatusTextOnlyWhileSwitchedOn)
 {
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
-    const auto* status = Control<QLabel>(dialog, 116);
+    const auto* status = Control<QLabel>(dialog, IdStatusLine);
     ASSERT_NE(status, nullptr);
 
     dialog.ShowStatusLine(true);  // nothing to show yet
@@ -101,6 +104,54 @@ TEST(StatusLine, ShowsTheStatusTextOnlyWhileSwitchedOn)
     EXPECT_EQ(status->text(), QStringLiteral("V1.23"));
 }
 
+// A receiver whose node this user may not open (no udev rule) must not look like no receiver:
+// the status line says so in the user's language, short enough for the line, and its tooltip
+// names the fix. Once the node may be opened, the next device change clears both.
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+};
+
+class NoAccessStatus : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(NoAccessStatus, SaysTheReceiverMayNotBeOpenedAndNamesTheRule)
+{
+    ScopedEnvironment language("LANGUAGE", nullptr);
+    ScopedEnvironment all("LC_ALL", GetParam().locale);
+    TestSeams seams;
+    seams.AttachReceiver();
+    seams.bus.SetOpenDenied(ReceiverPath, true);
+    CUpdateDlg dialog{seams.Seams()};
+    const auto* status = Control<QLabel>(dialog, IdStatusLine);
+    const auto* button = Control<QPushButton>(dialog, IdUpdateButton);
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(button, nullptr);
+
+    EXPECT_FALSE(button->isEnabled());
+    const QString shortText = QString::fromStdWString(LoadText(TextReceiverNoAccess));
+    EXPECT_EQ(status->text(), shortText);
+    EXPECT_LE(QFontMetrics(status->font()).horizontalAdvance(shortText), status->width()) << "cut off";
+    EXPECT_EQ(status->toolTip(), QString::fromStdWString(LoadText(TextReceiverNoAccessHelp)));
+    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("70-orvane-update.rules")));
+
+    seams.bus.SetOpenDenied(ReceiverPath, false);
+    dialog.OnDeviceChange(DeviceNodesChanged, 0);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_NE(status->text(), shortText);
+    EXPECT_TRUE(status->toolTip().isEmpty());
+
+    // Unplugged: nothing with the receiver's ids is listed, so the line is simply empty.
+    seams.bus.RemoveInterface(ReceiverPath);
+    dialog.OnDeviceChange(DeviceNodesChanged, 0);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NoAccessStatus,
+                         testing::Values(LocaleCase{"English", "en_US.UTF-8"},
+                                         LocaleCase{"SimplifiedChinese", "zh_CN.UTF-8"}),
+                         [](const auto& info) { return info.param.name; });
+
 class ProgressClamp : public testing::TestWithParam<std::pair<unsigned, int>> {};
 
 TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
@@ -108,7 +159,7 @@ TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
     dialog.SetProgress(GetParam().first);
-    const auto* progress = Control<QProgressBar>(dialog, 119);
+    const auto* progress = Control<QProgressBar>(dialog, IdProgress);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->value(), GetParam().second);
 }
@@ -130,7 +181,7 @@ protected:
         m_Dialog.show();
         m_Dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_Dialog));
-        m_Button = Control<QPushButton>(m_Dialog, 123);
+        m_Button = Control<QPushButton>(m_Dialog, IdUpdateButton);
         ASSERT_NE(m_Button, nullptr);
         m_Button->setFocus();
         ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == m_Button; }));
@@ -218,8 +269,8 @@ TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, BackgroundDrag,
-                         testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", 115, true},
-                                         DragCase{"UpdateButton", 123, false}),
+                         testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", IdInstructions, true},
+                                         DragCase{"UpdateButton", IdUpdateButton, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
