@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
+#include "cli/ReceiverProblem.h"
 #include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
@@ -44,7 +45,7 @@ std::vector<ListedDevice> Describe(CCliCore& core, const CliSeams& seams)
         } else {
             device.path = entry.path;
             if (!entry.opens)
-                device.problem = LoadText(TextReceiverCannotBeOpened);
+                device.problem = ReceiverProblemText(entry.failure);
         }
         devices.push_back(std::move(device));
     }

@@ -6,6 +6,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/FileArgument.h"
 #include "cli/ImageProblemText.h"
+#include "cli/ReceiverProblem.h"
 #include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
@@ -81,6 +82,9 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
     user.SetProgressSource(&core.Engine.Context());
 
     if (core.Hid.FindUpdateDevice() == 0) {
+        const HidFailure failure = core.Hid.ScanFailure();
+        if (failure.kind != HidFailureKind::None)
+            context.messages.Message(ReceiverProblemText(failure));
         context.messages.Message(LoadText(TextNoUpdateDevice));
         return ExitNoDevice;
     }

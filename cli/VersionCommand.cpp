@@ -5,6 +5,7 @@
 #include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
+#include "cli/ReceiverProblem.h"
 #include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
@@ -42,8 +43,12 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
     };
 
     // A drive-copy model has no version to ask for: the discovery then sees no receiver.
-    if (core.Hid.FindUpdateDevice() == 0 || core.Hid.DriveCopyMode != 0 || core.Hid.m_bDeviceFound == 0)
+    if (core.Hid.FindUpdateDevice() == 0 || core.Hid.DriveCopyMode != 0 || core.Hid.m_bDeviceFound == 0) {
+        const HidFailure failure = core.Hid.ScanFailure();
+        if (failure.kind != HidFailureKind::None)
+            context.messages.Message(ReceiverProblemText(failure));
         return fail(TextNoReceiver, std::nullopt, ExitNoDevice);
+    }
     const std::string path = core.Hid.DevicePath();
     if (core.Hid.OpenHidByPath() == 0)
         return fail(TextReceiverCannotBeOpened, path, ExitNoDevice);

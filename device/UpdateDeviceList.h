@@ -20,9 +20,11 @@ struct UpdateDeviceEntry {
     std::uint16_t productId = 0;
     std::string path;    // the receiver's interface path; empty for a drive-copy model
     bool opens = true;   // the receiver's interface could be opened for reading and writing
+    HidFailure failure;  // why it could not be opened; kind None when it could
 };
 
 // The drive-copy models first (the discovery looks for them first), in the USB list's order,
-// then the receiver's interfaces in the HID bus's order. Every handle opened to identify an
-// interface is closed again before this returns.
+// then the receiver's interfaces in the HID bus's order: those that open and show the
+// receiver's ids, and those listed with its ids that may not be opened, with the reason.
+// Every handle opened to identify an interface is closed again before this returns.
 std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHidBus& bus);

@@ -12,6 +12,7 @@
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,11 @@
 // A stream buffer that keeps what is written, for reading from another thread.
 class CapturedText : public std::streambuf {
 public:
+    void Clear()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Text.clear();
+    }
     std::string Text() const
     {
         std::lock_guard lock(m_Mutex);
@@ -63,9 +69,12 @@ protected:
         EXPECT_EQ(bus.OpenHandleCount(), 0u);
     }
 
-    // Runs the command line to its end; standard input holds `input` and then ends.
+    // Runs the command line to its end; standard input holds `input` and then ends. Out() and
+    // Err() then hold what this run wrote.
     int Run(const std::vector<std::string>& arguments, const std::string& input = "")
     {
+        outText.Clear();
+        errText.Clear();
         in.str(input);
         in.clear();
         const CliStreams streams{in, out, err, errIsTerminal};

@@ -57,7 +57,42 @@ TEST_F(List, ADriveCopyModelWithoutItsDriveSaysSo)
     EXPECT_EQ(Out(), "Drive-copy model  fff0:0002  no 104 KiB device drive found  (used by update)\n");
 }
 
+// The receiver's node is there, but this user may not open it (no udev rule): listed with
+// the reason and its fix, and `update` and `version` say so too.
+TEST_F(List, AReceiverThatMayNotBeOpenedIsListedWithTheReasonAndTheFix)
+{
+    AttachReceiver();
+    bus.SetOpenDenied(ReceiverPath, true);
+    EXPECT_EQ(Run({"list"}), 3);
+    EXPECT_EQ(Out(), "Receiver  fff0:0001  /dev/hidraw-receiver  The receiver is connected, but this user may not "
+                     "open it. Install the udev rule 70-orvane-update.rules (see the README), then plug the "
+                     "receiver in again.\n");
+    EXPECT_EQ(Err(), "No update device is attached.\n");
+
+    EXPECT_EQ(Run({"list", "--json"}), 3);
+    const json device = json::parse(Out()).at("devices").at(0);
+    EXPECT_EQ(device.at("usedByUpdate"), false);
+    EXPECT_NE(device.at("problem").get<std::string>().find("70-orvane-update.rules"), std::string::npos);
+}
+
+TEST_F(List, AReceiverThatFailsToOpenForAnotherReasonShowsTheSystemsWords)
+{
+    AttachReceiver();
+    bus.SetOpenFails(ReceiverPath, true);
+    EXPECT_EQ(Run({"list"}), 3);
+    EXPECT_NE(Out().find("The receiver cannot be opened. ("), std::string::npos) << Out();
+    EXPECT_NE(Out().find("Input/output error)"), std::string::npos) << Out();
+}
+
 class Version : public CliTest {};
+
+TEST_F(Version, AReceiverThatMayNotBeOpenedNamesTheFix)
+{
+    AttachReceiver();
+    bus.SetOpenDenied(ReceiverPath, true);
+    EXPECT_EQ(Run({"version"}), 3);
+    EXPECT_NE(Err().find("70-orvane-update.rules"), std::string::npos) << Err();
+}
 
 TEST_F(Version, PrintsTheVersionAsTheWindowShowsIt)
 {

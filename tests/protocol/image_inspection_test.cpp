@@ -2,6 +2,7 @@
 // update's own check (CheckImageCases) and the terminal's "info" both rest on it.
 #include "protocol/ImageInspection.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
