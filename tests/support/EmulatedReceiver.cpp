@@ -145,7 +145,9 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
     for (;;) {
         if (connection->gone) return HidReadResult::Gone;
         const auto now = std::chrono::steady_clock::now();
-        if (!connection->queue.empty() && connection->queue.front().readyAt <= now) {
+        const bool mayRead = !connection->queue.empty() &&
+                             (!m_ReaderFilter || m_ReaderFilter(std::this_thread::get_id(), connection->queue.front().report));
+        if (mayRead && connection->queue.front().readyAt <= now) {
             const Bytes report = std::move(connection->queue.front().report);
             connection->queue.pop_front();
             length = std::min(report.size(), capacity);
@@ -155,7 +157,7 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
         }
         if (now >= deadline) return HidReadResult::Timeout;
         auto wakeAt = deadline;
-        if (!connection->queue.empty()) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
+        if (mayRead) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
         m_Changed.wait_until(lock, wakeAt);
     }
 }
@@ -171,6 +173,7 @@ void EmulatedReceiver::HandleFrame(const Bytes& frame)
     switch (frame[1]) {
     case CommandUpdateRequest:
         ++m_UpdateRequests;
+        m_UpdateRequestWriter = std::this_thread::get_id();
         Reply(ImageRequestReport());
         break;
     case CommandPoll:
@@ -347,6 +350,13 @@ void EmulatedReceiver::ReplyCommand50WhenComplete(bool on) { SetLocked(m_Command
 
 void EmulatedReceiver::SetSilent(bool silent) { SetLocked(m_Silent, silent); }
 
+void EmulatedReceiver::SetReaderFilter(std::function<bool(std::thread::id, const Bytes&)> mayRead)
+{
+    std::lock_guard lock(m_Mutex);
+    m_ReaderFilter = std::move(mayRead);
+    m_Changed.notify_all();
+}
+
 void EmulatedReceiver::DropReadies(std::size_t count) { SetLocked(m_DropReadies, count); }
 
 void EmulatedReceiver::RepeatReadies(std::size_t count) { SetLocked(m_RepeatReadies, count); }
@@ -397,6 +407,7 @@ Bytes EmulatedReceiver::Payload() const { return Locked(m_Payload); }
 std::size_t EmulatedReceiver::ChunkCount() const { return Locked(m_Chunks); }
 std::size_t EmulatedReceiver::PollCount() const { return Locked(m_Polls); }
 std::size_t EmulatedReceiver::UpdateRequestCount() const { return Locked(m_UpdateRequests); }
+std::thread::id EmulatedReceiver::UpdateRequestWriter() const { return Locked(m_UpdateRequestWriter); }
 std::size_t EmulatedReceiver::VersionQueryCount() const { return Locked(m_VersionQueries); }
 std::size_t EmulatedReceiver::UpdateFinishedCount() const { return Locked(m_UpdateFinished); }
 std::size_t EmulatedReceiver::MalformedCount() const { return Locked(m_Malformed); }
