@@ -147,6 +147,10 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
         const auto now = std::chrono::steady_clock::now();
         const bool mayRead = !connection->queue.empty() &&
                              (!m_ReaderFilter || m_ReaderFilter(std::this_thread::get_id(), connection->queue.front().report));
+        // A report that became ready only after the read's deadline belongs to a later read,
+        // also when this thread wakes up late (coarse timers, a loaded machine).
+        if (now >= deadline && (!mayRead || connection->queue.front().readyAt > deadline))
+            return HidReadResult::Timeout;
         if (mayRead && connection->queue.front().readyAt <= now) {
             const Bytes report = std::move(connection->queue.front().report);
             connection->queue.pop_front();
@@ -155,7 +159,6 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
             m_Changed.notify_all();
             return HidReadResult::Report;
         }
-        if (now >= deadline) return HidReadResult::Timeout;
         auto wakeAt = deadline;
         if (mayRead) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
         m_Changed.wait_until(lock, wakeAt);
