@@ -9,6 +9,8 @@
 #include "drivecopy/FileCopy.h"
 #include "protocol/UpdateEngine.h"
 
+#include <functional>
+
 // The terminal runs one command and ends: it follows no device arrivals or removals, and an
 // update whose receiver goes away ends on its own.
 class CNoDeviceWatcher : public IDeviceWatcher {
@@ -16,6 +18,7 @@ public:
     bool Start() override { return false; }
     void Stop() override {}
     int Descriptor() const override { return -1; }
+    void SetEventsWaitingHandler(std::function<void()> /*handler*/) override {}
     std::vector<std::uint32_t> TakeEvents() override { return {}; }
 };
 

@@ -8,10 +8,11 @@
 
 namespace {
 
-// Descriptors of this process open on path.
+// Descriptors of this process open on path (none can be counted without /proc).
 int DescriptorsOpenOn(const std::filesystem::path& path)
 {
     int open = 0;
+#ifndef _WIN32
     std::error_code error;
     const auto target = std::filesystem::weakly_canonical(path, error);
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
@@ -19,6 +20,9 @@ int DescriptorsOpenOn(const std::filesystem::path& path)
         if (std::filesystem::read_symlink(entry.path(), unreadable) == target)
             ++open;
     }
+#else
+    (void)path;
+#endif
     return open;
 }
 
@@ -232,6 +236,7 @@ TEST_F(Interrupted, TwiceStopsCleanlyAndExits130)
     EXPECT_EQ(DescriptorsOpenOn(file), 0);
 }
 
+#ifndef _WIN32
 // The same with real signals: the command takes Ctrl-C over while it runs.
 class InterruptedBySignal : public Update {};
 
@@ -249,5 +254,6 @@ TEST_F(InterruptedBySignal, TwoSignalsStopTheUpdate)
     EXPECT_FALSE(receiver->UpdateDone());
     EXPECT_TRUE(Contains(Err(), "The update was stopped."));
 }
+#endif
 
 }  // namespace
