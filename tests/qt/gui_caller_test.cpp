@@ -1,5 +1,6 @@
 // The main window's user-facing calls made from worker threads: each blocks its worker
 // until the GUI thread has carried it out, and closing the window releases them all.
+#include "tests/support/CaseName.h"
 #include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "qt/PromptDlg.h"
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,7 +63,8 @@ TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
     EXPECT_EQ(worker.Wait(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, PromptFromWorker, testing::Values(std::pair{124, 1}, std::pair{127, 2}));
+INSTANTIATE_TEST_SUITE_P(Buttons, PromptFromWorker, testing::Values(std::pair{124, 1}, std::pair{127, 2}),
+                         [](const auto& info) { return "Button" + std::to_string(info.param.first); });
 
 struct FilterCase {
     const wchar_t* filterText;
@@ -92,7 +95,18 @@ TEST_P(ChooseFileFromWorker, OffersOneDatFilterInTheGivenFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, ChooseFileFromWorker,
-                         testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}));
+                         testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}),
+                         [](const auto& info) { return CaseName(std::string(QString::fromWCharArray(info.param.filterText).toStdString())); });
+
+// The chooser keeps its history in Qt's settings; the test programs point those at a folder of
+// their own run, so no test writes into the user's home.
+TEST(QtSettings, GoToTheRunsOwnFolderNotTheHome)
+{
+    const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_TRUE(settings.fileName().startsWith(QDir::tempPath() + QStringLiteral("/orvane-test-settings-")))
+        << settings.fileName().toStdString();
+    EXPECT_FALSE(settings.fileName().startsWith(QDir::homePath() + QLatin1Char('/')));
+}
 
 TEST_F(WorkerCalls, CancelledChooserGivesNoFile)
 {

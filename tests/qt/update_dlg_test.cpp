@@ -1,5 +1,6 @@
 // The main window on the GUI thread: start state, status line, progress, keys, closing
 // and moving.
+#include "tests/support/CaseName.h"
 #include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "common/Texts.h"
@@ -9,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, StartState,
                          testing::Values(LanguageCase{"zh_CN.UTF-8", 2052, "1.  将接收器"},
                                          LanguageCase{"zh_TW.UTF-8", 1028, "1.  Connect the receiver"},
                                          LanguageCase{"ja_JP.UTF-8", 1041, "1.  Connect the receiver"},
-                                         LanguageCase{"en_US.UTF-8", 1033, "1.  Connect the receiver"}));
+                                         LanguageCase{"en_US.UTF-8", 1033, "1.  Connect the receiver"}),
+                         [](const auto& info) { return CaseName(info.param.locale); });
 
 TEST(MainDialogPointer, IsClearedWhenTheWindowGoes)
 {
@@ -166,7 +169,8 @@ TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
 
 INSTANTIATE_TEST_SUITE_P(Positions, ProgressClamp,
                          testing::Values(std::pair{0u, 0}, std::pair{57u, 57}, std::pair{100u, 100},
-                                         std::pair{101u, 100}, std::pair{4000000000u, 100}));
+                                         std::pair{101u, 100}, std::pair{4000000000u, 100}),
+                         [](const auto& info) { return "Position" + std::to_string(info.param.first); });
 
 // A shown, active main window whose Update button is enabled and has the focus, with a
 // second control, a default button, so that a focus move or a default click would show.
@@ -210,7 +214,8 @@ TEST_P(IgnoredKeys, DoNothing)
 INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKeys,
                          testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab,
                                          Qt::Key_Alt, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down,
-                                         Qt::Key_F1));
+                                         Qt::Key_F1),
+                         [](const auto& info) { return CaseName(QMetaEnum::fromType<Qt::Key>().valueToKey(info.param)); });
 
 TEST_F(MainWindowKeys, OtherKeysStillReachTheControls)
 {
