@@ -1,5 +1,6 @@
 // CHid's discovery: is a drive-copy model present, is the receiver present, which model.
 #include "device/Hid.h"
+#include "device/UpdateDeviceList.h"
 #include "device/UsbIds.h"
 
 #include <algorithm>
@@ -8,15 +9,6 @@ std::uint32_t ClassifyHidDevice(std::uint16_t vendorId, std::uint16_t productId)
 {
     return vendorId == UsbVendorId && productId == ReceiverProductId ? ModelReceiver : ModelOther;
 }
-
-namespace {
-bool IsDriveCopyModel(const UsbDeviceIds& ids)
-{
-    return ids.vendorId == UsbVendorId &&
-           std::find(DriveCopyProductIds.begin(), DriveCopyProductIds.end(), ids.productId) !=
-               DriveCopyProductIds.end();
-}
-}  // namespace
 
 int CHid::FindUpdateDevice()
 {

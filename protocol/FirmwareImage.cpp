@@ -1,6 +1,7 @@
 #include "protocol/FirmwareImage.h"
 
 #include "protocol/ByteOrder.h"
+#include "protocol/ImageInspection.h"
 #include "common/RegularFile.h"
 #include "common/WidePath.h"
 
@@ -77,15 +78,8 @@ std::uint32_t CheckImageFile(std::FILE* file, std::uint32_t infoOffset)
     const off_t size = ftello(file);
     if (size <= 0)
         return 0;  // an empty file has no record to read
-    std::uint8_t record[FirmwareInfoSize];
-    if (fseeko(file, static_cast<off_t>(infoOffset), SEEK_SET) != 0 ||
-        std::fread(record, 1, sizeof record, file) != sizeof record)
-        return 0;
-    const std::uint32_t length = DecodeFirmwareInfo(record).ImageLength;
-    // In 64 bits: the payload must lie whole behind the record, no wrap-around can hide it.
-    const std::uint64_t needed =
-        std::uint64_t{infoOffset} + FirmwareInfoSize + std::uint64_t{length};
-    if (length == 0 || needed > static_cast<std::uint64_t>(size))
-        return 0;
-    return length;
+    const auto record = ReadRecordAt(file, infoOffset);
+    return JudgeImage(static_cast<std::uint64_t>(size), infoOffset, record) == ImageProblem::None
+               ? record->ImageLength
+               : 0;
 }

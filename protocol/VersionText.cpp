@@ -75,6 +75,15 @@ std::wstring ConfirmationText(const FirmwareInfo& info)
                            HundredthsInSinglePrecision(info.Version & 0xFFFFu), static_cast<int>(beta));
 }
 
+std::wstring RecordVersionText(const FirmwareInfo& info)
+{
+    const unsigned beta = BetaNumber(info.Version);
+    if (beta == 0)
+        return FormatInCLocale(std::wstring(L"V%.02f"), HundredthsInSinglePrecision(info.Version));
+    return FormatInCLocale(std::wstring(L"V%.02f  Beta%d"), HundredthsInSinglePrecision(info.Version & 0xFFFFu),
+                           static_cast<int>(beta));
+}
+
 std::wstring StatusVersionText(std::uint32_t versionWord)
 {
     if (versionWord == 0xFFFFFFFFu)

@@ -10,6 +10,10 @@
 // user's language.
 std::wstring ConfirmationText(const FirmwareInfo& info);
 
+// The version a record states, as the confirmation shows it but without the question: "V2.05",
+// or "V2.61  Beta3" when the beta number is not 0.
+std::wstring RecordVersionText(const FirmwareInfo& info);
+
 // The status line's text for a version word the receiver reported: "V1.23" from the low half,
 // "?" when the receiver has no version (0xFFFFFFFF).
 std::wstring StatusVersionText(std::uint32_t versionWord);

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{2052, 18, L""}, TextCase{1033, 99, L""}, TextCase{1033, -5000, L""}),
     [](const auto& info) { return "Language" + std::to_string(info.param.language) + "_Text" + CaseName(std::to_string(info.param.n)); });
 
+TEST(StringTable, EveryTextExistsInBothLanguages)
+{
+    for (int n = 0; n < 1000; ++n)
+        EXPECT_EQ(LoadTextFor(n, 2052).empty(), LoadTextFor(n, 1033).empty()) << "text " << n;
+}
+
 TEST(LoadText, AsksTheLocaleAtEveryCall)
 {
     ScopedLanguage language("zh_CN");

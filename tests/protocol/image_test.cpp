@@ -81,6 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseName(info.param.language) + "_" + HexName((v[3] << 24u) | (v[2] << 16u) | (v[1] << 8u) | v[0]);
     });
 
+TEST(RecordVersionTexts, AreTheConfirmationsVersionWithoutTheQuestion)
+{
+    const ScopedLanguage language("zh_CN");
+    FirmwareInfo info;
+    info.Version = 205;
+    EXPECT_EQ(RecordVersionText(info), L"V2.05");
+    info.Version = 0x00030105;
+    EXPECT_EQ(RecordVersionText(info), L"V2.61  Beta3");
+    info.Version = 0x01000001;  // the whole word, in single precision
+    EXPECT_EQ(RecordVersionText(info), L"V167772.16");
+}
+
 struct StatusCase {
     std::uint32_t word;
     const wchar_t* text;

@@ -1,0 +1,27 @@
+#pragma once
+// The command-line entry point of orvane-update-cli, as main runs it and as the tests run it
+// in-process: the arguments (without the program's name), the three standard streams and the
+// seams to the machine. Returns the exit code.
+#include "cli/CliSeams.h"
+#include "cli/Interrupts.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct CliStreams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;  // the progress bar is drawn in place only on a terminal
+};
+
+struct CliOptions {
+    // Ctrl-C and hang-up handled by the command while it waits for a device (see
+    // CScopedInterruptHandlers); without it only interrupts.Raise() counts as Ctrl-C.
+    bool takeOverSignals = false;
+};
+
+int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& streams, const CliSeams& seams,
+                   CInterrupts& interrupts, CliOptions options = {});

@@ -1,0 +1,28 @@
+#pragma once
+// The four commands. Each returns its exit code (cli/ExitCodes.h); results go to `out`,
+// messages to standard error through `messages`.
+#include "cli/CliSeams.h"
+#include "cli/Interrupts.h"
+#include "cli/TerminalOutput.h"
+
+#include <chrono>
+#include <istream>
+#include <ostream>
+#include <string>
+
+struct CommandContext {
+    std::istream& in;
+    std::ostream& out;
+    CTerminalOutput& messages;
+    const CliSeams& seams;
+    CInterrupts& interrupts;
+    // Ctrl-C and hang-up are taken over while a command waits for a device (main; and tests
+    // that deliver a real signal). Otherwise only interrupts.Raise() counts as Ctrl-C.
+    bool takeOverSignals = false;
+};
+
+int RunList(CommandContext& context, bool json);
+int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wait);
+int RunInfo(CommandContext& context, const std::string& file, bool json);
+// yes: the version confirmation is answered without asking.
+int RunUpdate(CommandContext& context, const std::string& file, bool yes);

@@ -1,0 +1,13 @@
+#pragma once
+// One JSON document on standard output, field order as written, UTF-8 (anything that is not
+// valid UTF-8, such as an odd file name, is replaced rather than failing the output).
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+using JsonDocument = nlohmann::ordered_json;
+
+inline void WriteJson(std::ostream& out, const JsonDocument& document)
+{
+    out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n' << std::flush;
+}

@@ -1,0 +1,127 @@
+// list: the attached update devices as the discovery classifies them, and which one an update
+// would use.
+#include "cli/CliCore.h"
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/Json.h"
+#include "cli/ReceiverProblem.h"
+#include "cli/TerminalUser.h"
+#include "cli/Utf8.h"
+#include "common/Texts.h"
+#include "device/UpdateDeviceList.h"
+#include "drivecopy/DeviceDrive.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct ListedDevice {
+    UpdateDeviceEntry entry;
+    std::optional<std::string> path;    // the receiver's interface, or the drive-copy model's drive
+    std::optional<std::wstring> problem;
+    bool usedByUpdate = false;
+};
+
+std::string UsbId(const UpdateDeviceEntry& entry)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x:%04x", entry.vendorId, entry.productId);
+    return text;
+}
+
+std::vector<ListedDevice> Describe(CCliCore& core, const CliSeams& seams)
+{
+    std::vector<ListedDevice> devices;
+    // The drive-copy models share one drive search, as the drive copy does.
+    const std::wstring drive = FindDeviceDrive(seams.volumes);
+    for (const UpdateDeviceEntry& entry : ListUpdateDevices(seams.usbDevices, seams.hidBus)) {
+        ListedDevice device{entry, std::nullopt, std::nullopt, false};
+        if (entry.kind == UpdateDeviceKind::DriveCopyModel) {
+            if (drive.empty())
+                device.problem = LoadText(TextNoDeviceDriveFound);
+            else
+                device.path = Utf8(drive);
+        } else {
+            device.path = entry.path;
+            if (!entry.opens)
+                device.problem = ReceiverProblemText(entry.failure);
+        }
+        devices.push_back(std::move(device));
+    }
+
+    // The discovery decides what an update uses: a drive-copy model wins over the receiver.
+    if (core.Hid.DriveCopyMode != 0) {
+        for (ListedDevice& device : devices)
+            if (device.entry.kind == UpdateDeviceKind::DriveCopyModel) {
+                device.usedByUpdate = true;
+                break;
+            }
+    } else if (core.Hid.m_bDeviceFound != 0) {
+        const std::string used = core.Hid.DevicePath();
+        for (ListedDevice& device : devices)
+            if (device.entry.kind == UpdateDeviceKind::Receiver && device.entry.path == used) {
+                device.usedByUpdate = true;
+                break;
+            }
+    }
+    return devices;
+}
+
+const char* ModelName(UpdateDeviceKind kind)
+{
+    return kind == UpdateDeviceKind::Receiver ? "receiver" : "drive-copy";
+}
+
+void WriteText(std::ostream& out, const std::vector<ListedDevice>& devices)
+{
+    for (const ListedDevice& device : devices) {
+        const bool receiver = device.entry.kind == UpdateDeviceKind::Receiver;
+        out << Utf8(LoadText(receiver ? TextModelReceiver : TextModelDriveCopy)) << "  " << UsbId(device.entry);
+        if (device.path)
+            out << "  " << *device.path;
+        if (device.problem)
+            out << "  " << Utf8(*device.problem);
+        if (device.usedByUpdate)
+            out << "  (" << Utf8(LoadText(TextUsedByUpdate)) << ")";
+        out << '\n';
+    }
+    out << std::flush;
+}
+
+void WriteDocument(std::ostream& out, const std::vector<ListedDevice>& devices)
+{
+    JsonDocument list = JsonDocument::array();
+    for (const ListedDevice& device : devices) {
+        JsonDocument item;
+        item["model"] = ModelName(device.entry.kind);
+        item["vendorId"] = device.entry.vendorId;
+        item["productId"] = device.entry.productId;
+        item["path"] = device.path ? JsonDocument(*device.path) : JsonDocument();
+        item["usedByUpdate"] = device.usedByUpdate;
+        item["problem"] = device.problem ? JsonDocument(Utf8(*device.problem)) : JsonDocument();
+        list.push_back(std::move(item));
+    }
+    JsonDocument document;
+    document["devices"] = std::move(list);
+    WriteJson(out, document);
+}
+
+}  // namespace
+
+int RunList(CommandContext& context, bool json)
+{
+    CTerminalUser user(context.messages);
+    CCliCore core(context.seams, user);
+    const bool present = core.Hid.FindUpdateDevice() != 0;
+    const std::vector<ListedDevice> devices = Describe(core, context.seams);
+    if (json)
+        WriteDocument(context.out, devices);
+    else
+        WriteText(context.out, devices);
+    if (!present) {
+        context.messages.Message(LoadText(TextNoUpdateDevice));
+        return ExitNoDevice;
+    }
+    return ExitSuccess;
+}

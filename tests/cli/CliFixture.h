@@ -1,0 +1,142 @@
+#pragma once
+// The real command-line entry point, run in-process on emulated seams: the emulated receiver
+// behind the HID bus, a fake USB list, one 104 KiB drive that is a temporary folder, and a
+// program folder beside it. Standard input is a string; standard output and error are
+// captured (safe to read while the command's workers write).
+#include "cli/CommandLine.h"
+#include "device/UsbIds.h"
+#include "drivecopy/DeviceDrive.h"
+#include "tests/support/EmulatedHidBus.h"
+#include "tests/support/FakeUsbDeviceList.h"
+#include "tests/support/FakeVolumeList.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/ReceiverChannel.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// A stream buffer that keeps what is written, for reading from another thread.
+class CapturedText : public std::streambuf {
+public:
+    void Clear()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Text.clear();
+    }
+    std::string Text() const
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Text;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof()) {
+            std::lock_guard lock(m_Mutex);
+            m_Text.push_back(static_cast<char>(c));
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::string m_Text;
+};
+
+class CliTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        // Whatever the command did, it left no handle of the receiver open.
+        EXPECT_EQ(bus.OpenHandleCount(), 0u);
+    }
+
+    // Runs the command line to its end; standard input holds `input` and then ends. Out() and
+    // Err() then hold what this run wrote.
+    int Run(const std::vector<std::string>& arguments, const std::string& input = "")
+    {
+        outText.Clear();
+        errText.Clear();
+        in.str(input);
+        in.clear();
+        const CliStreams streams{in, out, err, errIsTerminal};
+        const CliSeams seams{bus, usb, Volumes(), programFolder, FileCopy()};
+        return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals});
+    }
+
+    // Starts the command line on a thread of its own.
+    std::future<int> Start(const std::vector<std::string>& arguments, const std::string& input = "")
+    {
+        return std::async(std::launch::async, [this, arguments, input] { return Run(arguments, input); });
+    }
+
+    virtual const IVolumeList& Volumes() const { return *volumes; }
+    // The fake drive is a folder of the machine's own disk: its copy takes any size.
+    virtual const IFileCopy* FileCopy() const { return &anySizeCopy; }
+
+    std::string Out() const { return outText.Text(); }
+    std::string Err() const { return errText.Text(); }
+
+    std::shared_ptr<EmulatedReceiver> AttachReceiver()
+    {
+        return bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    }
+    void AttachDriveCopyModel(std::size_t which = 0) { usb.SetDevices({{UsbVendorId, DriveCopyProductIds[which]}}); }
+
+    // An image of version 205 (V2.05) with that payload, written to a file.
+    std::filesystem::path WriteImage(const std::vector<std::uint8_t>& payload, const std::string& name = "firmware.dat")
+    {
+        image = ImageBuilder().Version(205).Payload(payload);
+        return root.Write(name, image.Bytes());
+    }
+
+    ScopedLanguage english{"en_US.UTF-8"};
+    EmulatedHidBus bus;
+    FakeUsbDeviceList usb;
+    TempFolder root;
+    const std::filesystem::path programFolder = root.Path() / "program";
+    const std::filesystem::path drive = root.Path() / "drive";
+    const FlushedFileCopy anySizeCopy{[](std::uint64_t) { return true; }};
+    std::unique_ptr<FakeVolumeList> volumes =
+        std::make_unique<FakeVolumeList>(std::vector<std::pair<std::wstring, std::uint64_t>>{{drive.wstring(), DeviceDriveSize}});
+    CInterrupts interrupts;
+    bool errIsTerminal = false;
+    bool takeOverSignals = false;
+    ImageBuilder image;
+
+private:
+    bool m_FoldersMade = [this] {
+        std::filesystem::create_directories(programFolder);
+        std::filesystem::create_directories(drive);
+        return true;
+    }();
+    std::istringstream in;
+    CapturedText outText;
+    CapturedText errText;
+    std::ostream out{&outText};
+    std::ostream err{&errText};
+};
+
+// Waits at most `limit` for a command started with Start; its exit code, or -1 when it hangs.
+inline int Finish(std::future<int>& command, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    return command.wait_for(limit) == std::future_status::ready ? command.get() : -1;
+}

@@ -1,0 +1,259 @@
+// update FILE through the command-line entry point: the HID update with its confirmation,
+// progress and outcomes, the drive copy, and Ctrl-C during an update.
+#include "tests/cli/CliFixture.h"
+#include "tests/support/PollUntil.h"
+
+#include <csignal>
+#include <fstream>
+
+namespace {
+
+// Descriptors of this process open on path (none can be counted without /proc).
+int DescriptorsOpenOn(const std::filesystem::path& path)
+{
+    int open = 0;
+#ifndef _WIN32
+    std::error_code error;
+    const auto target = std::filesystem::weakly_canonical(path, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == target)
+            ++open;
+    }
+#else
+    (void)path;
+#endif
+    return open;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The plain progress lines ("37%") in the order written.
+std::vector<int> ProgressLines(const std::string& err)
+{
+    std::vector<int> positions;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.back() == '%' && line.find_first_not_of("0123456789%") == std::string::npos)
+            positions.push_back(std::stoi(line));
+    return positions;
+}
+
+class Update : public CliTest {
+protected:
+    const Bytes payload = PatternBytes(1000, 9);
+    const std::filesystem::path file = WriteImage(payload);
+};
+
+TEST_F(Update, WithYesStreamsExactlyThePayloadAndExits0)
+{
+    const auto receiver = AttachReceiver();
+    EXPECT_EQ(Run({"update", file.string(), "--yes"}), 0);
+    EXPECT_EQ(receiver->Payload(), payload);
+    EXPECT_TRUE(receiver->UpdateDone());
+    EXPECT_EQ(receiver->MalformedCount(), 0u);
+
+    const std::string err = Err();
+    EXPECT_EQ(err.substr(0, err.find('\n')), "Update firmware version: V2.05");
+    EXPECT_TRUE(Contains(err, "\nFirmware upgraded successful!\n")) << err;
+    // Plain lines, rising, each position once, ending at the bar's end.
+    const std::vector<int> positions = ProgressLines(err);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
+    EXPECT_EQ(positions.back(), 100);
+    EXPECT_EQ(Out(), "");
+    EXPECT_EQ(DescriptorsOpenOn(file), 0);
+}
+
+TEST_F(Update, AYesTypedOnTheTerminalConfirms)
+{
+    const auto receiver = AttachReceiver();
+    EXPECT_EQ(Run({"update", file.string()}, "y\n"), 0);
+    EXPECT_TRUE(Contains(Err(), "Update firmware version: V2.05 Continue? [y/N] ")) << Err();
+    EXPECT_EQ(receiver->Payload(), payload);
+}
+
+TEST_F(Update, OnATerminalTheBarShowsPercentAndBytes)
+{
+    errIsTerminal = true;
+    AttachReceiver();
+    EXPECT_EQ(Run({"update", file.string(), "-y"}), 0);
+    const std::string err = Err();
+    EXPECT_TRUE(Contains(err, "\r[##############################] 100%  1000.0/1000.0 KiB") ||
+                Contains(err, "\r[##############################] 100%  1.0/1.0 KiB"))
+        << err;
+    // The bar's line is ended before the message.
+    EXPECT_TRUE(Contains(err, "\nFirmware upgraded successful!\n")) << err;
+    EXPECT_TRUE(ProgressLines(err).empty());
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* input;
+    const char* lastMessage;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedConfirmation : public Update, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedConfirmation, SendsNothingToTheReceiverAndExits6)
+{
+    const auto receiver = AttachReceiver();
+    EXPECT_EQ(Run({"update", file.string()}, GetParam().input), 6);
+    EXPECT_TRUE(Contains(Err(), GetParam().lastMessage)) << Err();
+    EXPECT_EQ(receiver->UpdateRequestCount(), 0u);
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusedConfirmation,
+    testing::Values(RefusalCase{"No", "n\n", "[y/N] Not confirmed: nothing was sent to the device.\n"},
+                    RefusalCase{"Empty", "\n", "Not confirmed: nothing was sent to the device.\n"},
+                    RefusalCase{"YesNotQuiteSaid", "yess\n", "Not confirmed: nothing was sent to the device.\n"},
+                    RefusalCase{"InputClosed", "",
+                                "Standard input is closed: the version cannot be confirmed.\n"
+                                "Not confirmed: nothing was sent to the device.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    void (*fault)(EmulatedReceiver&);
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedUpdate : public Update, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedUpdate, ShowsTheFailureAndExits1)
+{
+    const auto receiver = AttachReceiver();
+    GetParam().fault(*receiver);
+    EXPECT_EQ(Run({"update", file.string(), "--yes"}), 1);
+    EXPECT_TRUE(Contains(Err(), "\nFirmware update failure\n")) << Err();
+    EXPECT_FALSE(Contains(Err(), "successful"));
+    EXPECT_FALSE(receiver->UpdateDone());
+    EXPECT_LT(receiver->Payload().size(), payload.size());
+    EXPECT_EQ(DescriptorsOpenOn(file), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedUpdate,
+    testing::Values(FailureCase{"FailureStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }},
+                    FailureCase{"AbortStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(12, StatusFailure18); }},
+                    FailureCase{"UnpluggedMidStream", [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Update, AFileThatFailsTheImageCheckIsRefusedBeforeTheReceiverHearsAnything)
+{
+    const auto receiver = AttachReceiver();
+    const auto cut = root.Write("cut.dat", ImageBuilder().Payload(PatternBytes(1000)).StatedLength(2000).Bytes());
+    EXPECT_EQ(Run({"update", cut.string(), "--yes"}), 5);
+    EXPECT_EQ(Err(), "The file ends before the end of its firmware image.\n");
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+}
+
+TEST_F(Update, NoDeviceExits3)
+{
+    EXPECT_EQ(Run({"update", file.string(), "--yes"}), 3);
+    EXPECT_EQ(Err(), "No update device is attached.\n");
+}
+
+TEST_F(Update, ADriveCopyModelGetsTheDriveCopy)
+{
+    AttachDriveCopyModel();
+    EXPECT_EQ(Run({"update", file.string()}), 0);
+    EXPECT_EQ(Err(), "Firmware upgraded successful!\n");
+    const Bytes whole = image.Bytes();
+    const Bytes staged(whole.begin(), whole.begin() + image.InfoOffset());
+    std::ifstream copied(drive / "1.dat", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(copied), {}), staged);
+}
+
+TEST_F(Update, ADriveCopyModelWithoutItsDriveExits3)
+{
+    AttachDriveCopyModel();
+    volumes = std::make_unique<FakeVolumeList>(std::vector<std::pair<std::wstring, std::uint64_t>>{});
+    EXPECT_EQ(Run({"update", file.string()}), 3);
+    EXPECT_EQ(Err(), "No update drive was found. Please connect the device and try again.\n");
+}
+
+// Ctrl-C while the stream is held at chunk 5 by the receiver.
+class Interrupted : public Update {
+protected:
+    void SetUp() override
+    {
+        receiver = AttachReceiver();
+        receiver->PauseAtChunk(5);
+        command = Start({"update", file.string(), "--yes"});
+        ASSERT_TRUE(receiver->WaitFor([](const EmulatedReceiver& r) { return r.ChunkCount() >= 5; }));
+    }
+
+    bool Warned() const
+    {
+        return PollUntil([&] {
+            return Contains(Err(), "\nAn update is running. Stopping it now leaves the device needing a new "
+                                   "update. Press Ctrl-C again to stop it.\n");
+        });
+    }
+
+    std::shared_ptr<EmulatedReceiver> receiver;
+    std::future<int> command;
+};
+
+TEST_F(Interrupted, OnceWarnsAndTheUpdateGoesOnToSuccess)
+{
+    interrupts.Raise();
+    ASSERT_TRUE(Warned()) << Err();
+    receiver->ResumeReplies();
+    EXPECT_EQ(Finish(command), 0) << Err();
+    EXPECT_EQ(receiver->Payload(), payload);
+    EXPECT_TRUE(receiver->UpdateDone());
+    EXPECT_FALSE(Contains(Err(), "stopped"));
+}
+
+TEST_F(Interrupted, TwiceStopsCleanlyAndExits130)
+{
+    interrupts.Raise();
+    ASSERT_TRUE(Warned()) << Err();
+    interrupts.Raise();
+    EXPECT_EQ(Finish(command), 130) << Err();
+    EXPECT_TRUE(Contains(Err(), "\nThe update was stopped. The device needs a new update before it works again.\n"))
+        << Err();
+    EXPECT_FALSE(receiver->UpdateDone());
+    // The command has returned: its workers are joined, its handles and the image closed.
+    EXPECT_EQ(bus.OpenHandleCount(), 0u);
+    EXPECT_EQ(DescriptorsOpenOn(file), 0);
+}
+
+#ifndef _WIN32
+// The same with real signals: the command takes Ctrl-C over while it runs.
+class InterruptedBySignal : public Update {};
+
+TEST_F(InterruptedBySignal, TwoSignalsStopTheUpdate)
+{
+    takeOverSignals = true;
+    const auto receiver = AttachReceiver();
+    receiver->PauseAtChunk(5);
+    auto command = Start({"update", file.string(), "--yes"});
+    ASSERT_TRUE(receiver->WaitFor([](const EmulatedReceiver& r) { return r.ChunkCount() >= 5; }));
+    std::raise(SIGINT);
+    ASSERT_TRUE(PollUntil([&] { return Contains(Err(), "Press Ctrl-C again"); })) << Err();
+    std::raise(SIGINT);
+    EXPECT_EQ(Finish(command), 130) << Err();
+    EXPECT_FALSE(receiver->UpdateDone());
+    EXPECT_TRUE(Contains(Err(), "The update was stopped."));
+}
+#endif
+
+}  // namespace
