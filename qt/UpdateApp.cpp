@@ -1,9 +1,7 @@
 #include "qt/UpdateApp.h"
 
-#include "device/linux/HidapiBus.h"
+#include "device/SystemDevices.h"
 #include "drivecopy/StagingFile.h"
-#include "device/linux/UdevDeviceWatcher.h"
-#include "device/linux/UdevUsbDeviceList.h"
 #include "qt/UpdateDlg.h"
 #include "drivecopy/VolumeList.h"
 
@@ -26,10 +24,9 @@ CUpdateApp::CUpdateApp(int& argc, char** argv) : QApplication(argc, argv)
 bool CUpdateApp::InitInstance()
 {
     // The machine's own devices and drives; they outlive the window that uses them.
-    HidapiBus hidBus;
-    UdevUsbDeviceList usbDevices;
-    UdevDeviceWatcher watcher;
-    CUpdateDlg dialog(DeviceSeams{hidBus, usbDevices, watcher, SystemVolumes(), ProgramFolder()});
+    const SystemDevices devices = MakeSystemDevices();
+    CUpdateDlg dialog(
+        DeviceSeams{*devices.hidBus, *devices.usbDevices, *devices.watcher, SystemVolumes(), ProgramFolder()});
     dialog.exec();
     return false;
 }

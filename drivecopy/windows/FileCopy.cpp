@@ -47,8 +47,11 @@ bool OnDeviceVolume(HANDLE folder, const std::filesystem::path& root, FlushedFil
     DWORD handleSerial = 0;
     DWORD pathSerial = 0;
     ULARGE_INTEGER total{};
+    // The mount point of the volume the path leads to (the drive's root, or a folder's volume).
+    wchar_t volume[MAX_PATH + 1]{};
     return GetVolumeInformationByHandleW(folder, nullptr, 0, &handleSerial, nullptr, nullptr, nullptr, 0)
-        && GetVolumeInformationW(root.c_str(), nullptr, 0, &pathSerial, nullptr, nullptr, nullptr, 0)
+        && GetVolumePathNameW(root.c_str(), volume, MAX_PATH)
+        && GetVolumeInformationW(volume, nullptr, 0, &pathSerial, nullptr, nullptr, nullptr, 0)
         && handleSerial == pathSerial && GetDiskFreeSpaceExW(root.c_str(), nullptr, &total, nullptr)
         && isDeviceDrive(total.QuadPart);
 }

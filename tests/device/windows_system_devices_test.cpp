@@ -50,7 +50,7 @@ TEST(WindowsDiscovery, FindsNoReceiverWhereNoneIsAttached)
     EXPECT_EQ(hid.m_bDeviceFound, 0u);
     EXPECT_TRUE(hid.DevicePath().empty());
     EXPECT_EQ(hid.OpenHidByPath(), 0);
-    EXPECT_EQ(hid.m_bNotifyRegistered, 1u);
+    EXPECT_EQ(hid.NotifyRegistered(), 1u);
 }
 
 // The watcher's message-only window, found by its class as the system would address it.

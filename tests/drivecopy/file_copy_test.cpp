@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -130,6 +131,12 @@ TEST_F(FileCopyTest, EarlierFileThatCannotBeOpenedIsLeftAsItWas)
     fs::permissions(m_Drive, fs::perms::all, fs::perm_options::add);
     if (!asRoot)
         fs::permissions(DriveFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+#ifdef _WIN32
+    // Wine keeps the read-only mark as the file's Unix rights, which root passes by.
+    if (std::ofstream(DriveFile(), std::ios::binary | std::ios::app))
+        GTEST_SKIP() << "this user may write a read-only file here (Wine run as root)";
+#endif
 
     bool copied = true;
 #ifndef _WIN32

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -194,7 +196,9 @@ TEST_P(NonRegularImage, IsRefusedWithTheOpenErrorWithoutBlocking)
     auto selection = std::async(std::launch::async, [&] { return engine.SelectImage(TransportCode); });
     if (selection.wait_for(WaitLimit) != std::future_status::ready) {
         ADD_FAILURE() << "the selection blocked in the open";
+#ifndef _WIN32
         close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); // a writer releases an open FIFO
+#endif
     }
 
     EXPECT_EQ(selection.get(), 0);
@@ -205,10 +209,14 @@ TEST_P(NonRegularImage, IsRefusedWithTheOpenErrorWithoutBlocking)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NonRegularImage,
-    testing::Values(NonRegularCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
-                    NonRegularCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    testing::Values(
+#ifndef _WIN32
+                    // FIFOs and device nodes are POSIX things; a folder stands for them on Windows.
+                    NonRegularCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
                     NonRegularCase{"DeviceNode",
-                                   [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }}),
+                                   [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+#endif
+                    NonRegularCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The receiver's image request with the chooser cancelled: the update ends, silently.
