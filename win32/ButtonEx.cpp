@@ -64,19 +64,20 @@ void CButtonEx::PreSubclassWindow()
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_OWNERDRAW);
 }
 
-HBITMAP CButtonEx::CurrentPicture() const
+CButtonEx::Picture CButtonEx::CurrentPicture() const
 {
     if ((GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_DISABLED) != 0)
-        return m_bmpDisabled;
+        return Picture::Disabled;
     if (m_bHover == 1 && GetCapture() == m_hWnd)
-        return m_bmpHover;
-    return m_bmpNormal;
+        return Picture::Hover;
+    return Picture::Normal;
 }
 
 void CButtonEx::DrawItem(const DRAWITEMSTRUCT& item)
 {
     GetClientRect(m_hWnd, &m_ClientRect);
-    const HBITMAP picture = CurrentPicture();
+    const Picture kind = CurrentPicture();
+    const HBITMAP picture = kind == Picture::Disabled ? m_bmpDisabled : kind == Picture::Hover ? m_bmpHover : m_bmpNormal;
     if (picture == nullptr)
         return;
     const HDC memory = CreateCompatibleDC(item.hDC);

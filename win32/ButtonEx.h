@@ -6,6 +6,8 @@
 
 class CButtonEx {
 public:
+    enum class Picture { Normal, Hover, Disabled };
+
     CButtonEx() = default;
     // Releases the three bitmaps.
     ~CButtonEx();
@@ -30,8 +32,9 @@ public:
     bool Hover() const { return m_bHover != 0; }
     bool Tracking() const { return m_bTracking != 0; }
 
-    // The picture DrawItem chooses now.
-    HBITMAP CurrentPicture() const;
+    // The picture DrawItem chooses now: disabled while the window is disabled, hover while
+    // the button follows the pointer itself (it holds the capture), normal otherwise.
+    Picture CurrentPicture() const;
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
