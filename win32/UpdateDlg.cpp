@@ -39,6 +39,11 @@ constexpr DWORD CloseRoundMilliseconds = 50;
 // The instruction font; the build setting picks the face and the cell height.
 constexpr bool UseChineseFont = false;
 
+LanguageId SystemUiLanguage()
+{
+    return static_cast<LanguageId>(GetUserDefaultUILanguage());
+}
+
 HINSTANCE Instance()
 {
     return GetModuleHandleW(nullptr);
@@ -97,6 +102,9 @@ CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
       m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy),
       m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
 {
+    // Every text of the tool, also those the workers and the drive copy show, follows the
+    // system's UI language, as the window's own do.
+    SetUiLanguageSource(SystemUiLanguage);
     m_hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(IDI_APP_ICON));
     MainDialog = this;
 }
@@ -234,7 +242,7 @@ BOOL CUpdateDlg::OnInitDialog()
 
 std::wstring CUpdateDlg::LoadText(int n)
 {
-    const UINT base = GetUserDefaultUILanguage() == LanguageChinesePrc ? ChineseStringsBase : EnglishStringsBase;
+    const UINT base = SystemUiLanguage() == LanguageChinesePrc ? ChineseStringsBase : EnglishStringsBase;
     return LoadStringResource(base + static_cast<UINT>(n));
 }
 
