@@ -197,13 +197,6 @@ void CUpdateEngine::SetReplySilenceLimit(std::chrono::milliseconds limit)
     m_ReplySilenceLimit = limit;
 }
 
-void CUpdateEngine::RefreshDeviceState()
-{
-    const bool present = m_Hid.FindUpdateDevice() != 0;
-    m_Ui.EnableUpdateButton(present);
-    m_Ui.ShowStatusLine(present);
-}
-
 void CUpdateEngine::DriveCopyThread()
 {
     if (m_DriveCopy)

@@ -39,7 +39,22 @@ public:
     // while an update worker runs is refused with a prompt and changes nothing.
     void OnUpdateButton();
 
-    // A new scan; the button and the status line follow whether an update device is there.
+    // --- what a device scan means for the button and the status line (DeviceState.cpp) ---
+
+    // The first device check when the front end starts (after ResetUpdateContext, and after
+    // the front end has registered for device changes): nothing there turns the button off
+    // and empties the status line; the receiver there turns both on and asks for its version;
+    // a drive-copy model leaves both as they are.
+    void FirstDeviceCheck();
+
+    // A device change, eventType as the system reports it (only its low 16 bits count):
+    // DeviceNodesChanged (7), DeviceArrival (0x8000) and DeviceRemoveComplete (0x8004) rescan
+    // and set the button and the status line from the result, an arrival of the receiver also
+    // asks for its version; any other type is ignored without a scan. Nothing while closing.
+    void HandleDeviceChange(std::uint32_t eventType);
+
+    // The rescan after an update: the button and the status line follow whether an update
+    // device (of any model) is there.
     void RefreshDeviceState();
 
     // The workers' bodies, as they run on their threads; exit codes as documented for them.
@@ -101,6 +116,8 @@ private:
     void StartWorker(std::function<void()> body);
     bool Closing() const { return m_Closing; }
     void EndUpdateRun();
+    // Button and status line both on, or the button off and the status line emptied.
+    void ShowDevicePresent(bool present);
 
     void StartStream(std::uint8_t transport);
     void StreamNextChunk(std::uint8_t transport);

@@ -181,14 +181,7 @@ void CUpdateDlg::FirstDeviceCheck()
     // now keeps that registration from being made until it goes.
     m_Hid.m_hNotifyWnd = this;
     m_Hid.WatchDeviceChanges();
-    if (m_Hid.FindUpdateDevice() == 0) {
-        EnableUpdateButton(false);
-        ShowStatusLine(false);
-    } else if (m_Hid.DeviceModel == ModelReceiver) {
-        EnableUpdateButton(true);
-        ShowStatusLine(true);
-        m_Engine.StartVersionQuery();
-    }
+    m_Engine.FirstDeviceCheck();
 }
 
 void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& watcher)
@@ -219,42 +212,8 @@ void CUpdateDlg::TakeDeviceEvents()
 bool CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventData*/)
 {
     // A closing window follows no device any more.
-    if (m_GuiCaller.IsClosing())
-        return true;
-    const std::uint32_t event = eventType & 0xFFFF;
-    if (event != DeviceNodesChanged && event != DeviceArrival && event != DeviceRemoveComplete)
-        return true;
-
-    const bool present = m_Hid.FindUpdateDevice() != 0;
-    const bool updatable = m_Hid.DeviceModel == ModelReceiver;
-    const auto showAbsent = [this] {
-        EnableUpdateButton(false);
-        ShowStatusLine(false);
-        m_pStatusLine->clear();
-    };
-    switch (event) {
-    case DeviceNodesChanged:
-        if (!present) {
-            showAbsent();
-        } else if (updatable) {
-            EnableUpdateButton(true);
-            ShowStatusLine(true);
-        }
-        break;
-    case DeviceArrival:
-        if (present && updatable) {
-            EnableUpdateButton(true);
-            ShowStatusLine(true);
-            m_Engine.StartVersionQuery();
-        }
-        break;
-    case DeviceRemoveComplete:
-        if (!present && updatable)
-            showAbsent();
-        break;
-    default:
-        break;
-    }
+    if (!m_GuiCaller.IsClosing())
+        m_Engine.HandleDeviceChange(eventType);
     return true;
 }
 

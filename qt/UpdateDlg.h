@@ -56,9 +56,9 @@ public:
     // event to OnDeviceChange.
     void ListenForDeviceChanges(IDeviceWatcher& watcher) override;
 
-    // A device change: rescans for event types 7, 0x8000 and 0x8004 (the low 16 bits of
-    // eventType) and sets the button, the status line and the version query from the result;
-    // any other type is ignored. Always true. GUI thread only.
+    // A device change, handed to the engine (CUpdateEngine::HandleDeviceChange), which
+    // decides whether to rescan and what the button and the status line show. Always true.
+    // GUI thread only.
     bool OnDeviceChange(std::uint32_t eventType, std::uintptr_t eventData);
 
     // The Update button's click.
