@@ -329,14 +329,7 @@ void CUpdateDlg::FirstDeviceCheck()
     // window follows every other device change from the start.
     m_Hid.m_hNotifyWnd = this;
     m_Hid.WatchDeviceChanges();
-    if (m_Hid.FindUpdateDevice() == 0) {
-        EnableUpdateButton(false);
-        ShowStatusLine(false);
-    } else if (m_Hid.DeviceModel == ModelReceiver) {
-        EnableUpdateButton(true);
-        ShowStatusLine(true);
-        m_Engine.StartVersionQuery();
-    }
+    m_Engine.FirstDeviceCheck();
 }
 
 void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& /*watcher*/)
@@ -368,40 +361,7 @@ BOOL CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventD
     // A closing window follows no device any more.
     if (Closing())
         return TRUE;
-    const std::uint32_t event = eventType & 0xFFFF;
-    if (event != DeviceNodesChanged && event != DeviceArrival && event != DeviceRemoveComplete)
-        return TRUE;
-
-    const bool present = m_Hid.FindUpdateDevice() != 0;
-    const bool updatable = m_Hid.DeviceModel == ModelReceiver;
-    const auto showAbsent = [this] {
-        EnableUpdateButton(false);
-        ShowStatusLine(false);
-        SetWindowTextW(m_pStatusLine, L"");
-    };
-    switch (event) {
-    case DeviceNodesChanged:
-        if (!present) {
-            showAbsent();
-        } else if (updatable) {
-            EnableUpdateButton(true);
-            ShowStatusLine(true);
-        }
-        break;
-    case DeviceArrival:
-        if (present && updatable) {
-            EnableUpdateButton(true);
-            ShowStatusLine(true);
-            m_Engine.StartVersionQuery();
-        }
-        break;
-    case DeviceRemoveComplete:
-        if (!present && updatable)
-            showAbsent();
-        break;
-    default:
-        break;
-    }
+    m_Engine.HandleDeviceChange(eventType);
     return TRUE;
 }
 
