@@ -50,8 +50,8 @@ void CButtonEx::SetBitmaps(UINT normalId, UINT hoverId, UINT disabledId)
 bool CButtonEx::Create(const RECT& rect, HWND parent, int id)
 {
     m_hWnd = CreateWindowExW(0, L"BUTTON", L"", ButtonStyle, rect.left, rect.top, rect.right - rect.left,
-                             rect.bottom - rect.top, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+                             rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             GetModuleHandleW(nullptr), nullptr);
     if (m_hWnd == nullptr)
         return false;
     PreSubclassWindow();
@@ -77,7 +77,9 @@ void CButtonEx::DrawItem(const DRAWITEMSTRUCT& item)
 {
     GetClientRect(m_hWnd, &m_ClientRect);
     const Picture kind = CurrentPicture();
-    const HBITMAP picture = kind == Picture::Disabled ? m_bmpDisabled : kind == Picture::Hover ? m_bmpHover : m_bmpNormal;
+    const HBITMAP picture = kind == Picture::Disabled ? m_bmpDisabled
+                            : kind == Picture::Hover  ? m_bmpHover
+                                                      : m_bmpNormal;
     if (picture == nullptr)
         return;
     const HDC memory = CreateCompatibleDC(item.hDC);

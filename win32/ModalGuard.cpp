@@ -2,7 +2,8 @@
 
 #include <vector>
 
-CModalGuard::Section::Section(CModalGuard& guard) : m_Guard(guard)
+CModalGuard::Section::Section(CModalGuard& guard)
+    : m_Guard(guard)
 {
     std::lock_guard lock(guard.m_Mutex);
     m_Open = !guard.m_Closing;

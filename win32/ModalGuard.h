@@ -39,6 +39,6 @@ public:
 
 private:
     mutable std::mutex m_Mutex;
-    bool m_Closing = false;              // guarded by m_Mutex
+    bool m_Closing = false;  // guarded by m_Mutex
     std::map<DWORD, int> m_OpenSections;  // thread id -> nesting depth; guarded by m_Mutex
 };

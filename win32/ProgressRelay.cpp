@@ -2,7 +2,8 @@
 
 #include <utility>
 
-CProgressRelay::CProgressRelay(std::function<bool()> notify) : m_Notify(std::move(notify))
+CProgressRelay::CProgressRelay(std::function<bool()> notify)
+    : m_Notify(std::move(notify))
 {
 }
 

@@ -134,7 +134,8 @@ BOOL CPromptDlg::OnInitDialog()
         m_pOkButton = CreateButton(OkBitmapNumber, OkRectAlone, IDC_PROMPT_OK);
     }
     const HWND text = GetDlgItem(m_hWnd, IDC_PROMPT_TEXT);
-    MoveWindow(text, TextRect.left, TextRect.top, TextRect.right - TextRect.left, TextRect.bottom - TextRect.top, FALSE);
+    MoveWindow(text, TextRect.left, TextRect.top, TextRect.right - TextRect.left, TextRect.bottom - TextRect.top,
+               FALSE);
     SetWindowTextW(text, m_Text.c_str());
     // A window that closing has overtaken ends at once: nobody waits for its answer.
     if (m_pGuard != nullptr && m_pGuard->IsClosing())

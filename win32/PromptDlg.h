@@ -21,7 +21,7 @@ public:
 
     void SetPosition(int x, int y);  // screen position of the top-left corner
     void SetText(const std::wstring& text);
-    void SetMode(int mode);          // 1: OK and Cancel; any other value: OK alone
+    void SetMode(int mode);  // 1: OK and Cancel; any other value: OK alone
 
     // Runs the prompt modally, owned by owner: 1 (OK), 2 (Cancel or closed), or -1 when the
     // window cannot be created. With a guard, the prompt ends as Cancel at once if the guard

@@ -26,7 +26,7 @@ constexpr UINT ChineseStringsBase = 3000;
 constexpr UINT EnglishStringsBase = 4000;
 
 // Window messages of the main window's own.
-constexpr UINT WmShowProgress = WM_APP + 1;          // the progress relay has a position
+constexpr UINT WmShowProgress = WM_APP + 1;  // the progress relay has a position
 constexpr UINT WmRegisterNotifications = WM_APP + 2;  // register for HID arrivals, GUI thread
 
 // Moving by the surface: the system's move command with the low bits that mark a move
@@ -66,8 +66,8 @@ std::wstring FilterList(const std::wstring& filterText, const std::wstring& patt
 {
     std::wstring description = filterText;
     const std::wstring suffix = L"(" + pattern + L")";
-    if (description.size() < suffix.size() ||
-        description.compare(description.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (description.size() < suffix.size()
+        || description.compare(description.size() - suffix.size(), suffix.size(), suffix) != 0)
         description += suffix;
     std::wstring list = description;
     list.push_back(L'\0');
@@ -97,10 +97,10 @@ bool IsIgnoredKey(WPARAM key)
 }  // namespace
 
 CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
-    : m_Progress([this] { return m_hWnd != nullptr && PostMessageW(m_hWnd, WmShowProgress, 0, 0) != FALSE; }),
-      m_Hid(seams.hidBus, seams.usbDevices, seams.watcher),
-      m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy),
-      m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
+    : m_Progress([this] { return m_hWnd != nullptr && PostMessageW(m_hWnd, WmShowProgress, 0, 0) != FALSE; })
+    , m_Hid(seams.hidBus, seams.usbDevices, seams.watcher)
+    , m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy)
+    , m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
 {
     // Every text of the tool, also those the workers and the drive copy show, follows the
     // system's UI language, as the window's own do.

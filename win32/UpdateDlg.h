@@ -12,11 +12,11 @@
 // waiting (CProgressRelay). Closing ends every worker first: the open modal windows are
 // closed, the GUI thread keeps serving the workers' window calls while it waits for them,
 // and only then does the window go.
+#include "common/UserInterface.h"
 #include "device/Hid.h"
 #include "drivecopy/DriveCopy.h"
 #include "drivecopy/FileCopy.h"
 #include "protocol/UpdateEngine.h"
-#include "common/UserInterface.h"
 #include "win32/DeviceSeams.h"
 #include "win32/ModalGuard.h"
 #include "win32/ProgressRelay.h"
@@ -73,9 +73,8 @@ public:
     BOOL PreTranslateMessage(MSG& message);
 
     // A stand-in for the file chooser (tests); without it the system's chooser runs.
-    using FileChooser = std::function<std::optional<std::wstring>(const std::wstring& filter,
-                                                                  const std::wstring& pattern,
-                                                                  const std::wstring& folder)>;
+    using FileChooser = std::function<std::optional<std::wstring>(
+        const std::wstring& filter, const std::wstring& pattern, const std::wstring& folder)>;
     void SetFileChooser(FileChooser chooser);
 
     // The window, once created (null before DoModal and after it returns).

@@ -8,8 +8,7 @@
 #include <string>
 
 // Waits until pred holds, serving this thread's messages meanwhile; false after the limit.
-inline bool PumpUntil(const std::function<bool()>& pred,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20))
+inline bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
@@ -36,8 +35,8 @@ inline HWND FindOwnedWindowWithControl(HWND owner, int controlId)
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(parameter);
-            if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == s.owner &&
-                GetDlgItem(window, s.id) != nullptr) {
+            if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == s.owner
+                && GetDlgItem(window, s.id) != nullptr) {
                 s.found = window;
                 return FALSE;
             }

@@ -33,7 +33,8 @@ constexpr int MessageBoxTextId = 0xFFFF;
 
 class WindowTest : public testing::Test {
 protected:
-    WindowTest() : volumes({{drive.wstring(), DeviceDriveSize}})
+    WindowTest()
+        : volumes({{drive.wstring(), DeviceDriveSize}})
     {
         std::filesystem::create_directories(programFolder);
         std::filesystem::create_directories(drive);
@@ -161,7 +162,7 @@ protected:
 
     std::mutex chooserMutex;
     std::deque<std::optional<std::wstring>> chooserAnswers;  // guarded by chooserMutex
-    std::vector<std::wstring> chooserFilters;                // guarded by chooserMutex
+    std::vector<std::wstring> chooserFilters;  // guarded by chooserMutex
 
     std::unique_ptr<CUpdateDlg> dialog;
     std::thread gui;

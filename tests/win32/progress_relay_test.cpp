@@ -89,5 +89,5 @@ TEST(ProgressRelay, GuiThreadEndsWithTheLastPositionOfAStream)
     EXPECT_EQ(shown.back(), 100u);
     for (std::size_t i = 1; i < shown.size(); ++i)
         EXPECT_LE(shown[i - 1], shown[i]);  // never backwards
-    EXPECT_LE(shown.size(), 101u);          // no flood: at most one per distinct position
+    EXPECT_LE(shown.size(), 101u);  // no flood: at most one per distinct position
 }

@@ -19,8 +19,8 @@ class OwnerWindow {
 public:
     OwnerWindow()
     {
-        m_Window = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 100, 200, 400, 300, nullptr,
-                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_Window = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 100, 200, 400, 300, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
     }
     ~OwnerWindow() { DestroyWindow(m_Window); }
     HWND Get() const { return m_Window; }

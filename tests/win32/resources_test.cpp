@@ -25,7 +25,10 @@ std::wstring ResourceString(UINT id)
 // Reads a DLGTEMPLATEEX field by field.
 class TemplateReader {
 public:
-    explicit TemplateReader(const std::uint8_t* data) : m_Data(data) {}
+    explicit TemplateReader(const std::uint8_t* data)
+        : m_Data(data)
+    {
+    }
     std::uint16_t Word() { return Take<std::uint16_t>(); }
     std::uint32_t Dword() { return Take<std::uint32_t>(); }
     std::int16_t Short() { return Take<std::int16_t>(); }
@@ -80,12 +83,13 @@ TEST(Win32Resources, StringTableAgreesWithTheTableOfTexts)
 
 TEST(Win32Resources, MainDialogTemplateIsTheMainWindow)
 {
-    const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDD_UPDATE_DIALOG), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+    const HRSRC found =
+        FindResourceW(nullptr, MAKEINTRESOURCEW(IDD_UPDATE_DIALOG), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
     ASSERT_NE(found, nullptr);
     TemplateReader reader(static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found))));
-    EXPECT_EQ(reader.Word(), 1);       // dlgVer
+    EXPECT_EQ(reader.Word(), 1);  // dlgVer
     EXPECT_EQ(reader.Word(), 0xFFFF);  // extended template
-    reader.Dword();                    // help id
+    reader.Dword();  // help id
     EXPECT_EQ(reader.Dword(), static_cast<std::uint32_t>(WS_EX_APPWINDOW));
     EXPECT_EQ(reader.Dword(), 0x80C800C0u);
     const int count = reader.Word();
@@ -97,10 +101,10 @@ TEST(Win32Resources, MainDialogTemplateIsTheMainWindow)
     EXPECT_EQ(reader.SzOrOrd(), L"");  // no menu
     EXPECT_EQ(reader.SzOrOrd(), L"");  // the default dialog class
     EXPECT_EQ(reader.SzOrOrd(), L"");  // empty caption
-    EXPECT_EQ(reader.Word(), 9);       // points
-    EXPECT_EQ(reader.Word(), 400);     // weight
-    EXPECT_EQ(reader.Byte(), 0);       // not italic
-    EXPECT_EQ(reader.Byte(), 1);       // DEFAULT_CHARSET
+    EXPECT_EQ(reader.Word(), 9);  // points
+    EXPECT_EQ(reader.Word(), 400);  // weight
+    EXPECT_EQ(reader.Byte(), 0);  // not italic
+    EXPECT_EQ(reader.Byte(), 1);  // DEFAULT_CHARSET
     EXPECT_EQ(reader.SzOrOrd(), L"\u5B8B\u4F53");
 
     const std::vector<ControlTemplate> expected = {
@@ -131,8 +135,7 @@ TEST(Win32Resources, MainDialogTemplateIsTheMainWindow)
         const ControlTemplate& want = expected[i];
         EXPECT_EQ(control.id, want.id) << "control " << i;
         // The resource compiler may write a class name in upper case.
-        EXPECT_EQ(CompareStringOrdinal(control.windowClass.c_str(), -1, want.windowClass.c_str(), -1, TRUE),
-                  CSTR_EQUAL)
+        EXPECT_EQ(CompareStringOrdinal(control.windowClass.c_str(), -1, want.windowClass.c_str(), -1, TRUE), CSTR_EQUAL)
             << "control " << i;
         EXPECT_EQ(control.text, want.text) << "control " << i;
         EXPECT_EQ(control.style, want.style) << "control " << i;
@@ -150,10 +153,10 @@ TEST(Win32Resources, PicturesHaveTheirSizes)
         int width;
         int height;
     };
-    for (const Picture& picture : {Picture{IDB_OK_EN, 70, 22}, Picture{IDB_OK_HOVER_EN, 70, 22},
-                                   Picture{IDB_CANCEL_EN, 70, 22}, Picture{IDB_CANCEL_HOVER_EN, 70, 22},
-                                   Picture{IDB_OK_JA, 70, 22}, Picture{IDB_CANCEL_HOVER_JA, 70, 22},
-                                   Picture{IDB_PROMPT_BACKGROUND, 300, 127}}) {
+    for (const Picture& picture :
+         {Picture{IDB_OK_EN, 70, 22}, Picture{IDB_OK_HOVER_EN, 70, 22}, Picture{IDB_CANCEL_EN, 70, 22},
+          Picture{IDB_CANCEL_HOVER_EN, 70, 22}, Picture{IDB_OK_JA, 70, 22}, Picture{IDB_CANCEL_HOVER_JA, 70, 22},
+          Picture{IDB_PROMPT_BACKGROUND, 300, 127}}) {
         const auto bitmap = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(picture.id),
                                                             IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         ASSERT_NE(bitmap, nullptr) << picture.id;

@@ -90,7 +90,8 @@ TEST_F(WindowTest, WholeUpdateEndsWithTheSuccessMessageAndTheReceiverHoldsThePay
     const HWND box = WaitForMessageBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Progress(), 100);  // the bar is full before the message shows
-    EXPECT_EQ(AnswerMessageBox(), std::make_pair(std::wstring(L"Firmware upgraded successful!"), std::wstring(L"Orvane Update")));
+    EXPECT_EQ(AnswerMessageBox(),
+              std::make_pair(std::wstring(L"Firmware upgraded successful!"), std::wstring(L"Orvane Update")));
     ASSERT_TRUE(UpdateEnds());
     EXPECT_EQ(Progress(), 0);
     EXPECT_EQ(receiver->Payload(), payload);
