@@ -49,6 +49,18 @@ TEST_F(WindowTest, ShowsTheChineseTextsWhenTheSystemLanguageIsChinesePrc)
     EXPECT_EQ(Text(IDC_INSTRUCTIONS), StringById(3016));
     EXPECT_FALSE(ButtonEnabled());
     EXPECT_EQ(Progress(), 0);
+
+    // The texts the update shows come in the same language.
+    receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS_LINE) == L"V1.23"; }));
+    ASSERT_TRUE(WorkersEnd());
+    AnswerChooserWith(WriteImage(PatternBytes(640, 5)));
+    ClickUpdate();
+    EXPECT_EQ(AnswerPrompt(IDC_PROMPT_CANCEL), L"\u5347\u7EA7\u56FA\u4EF6\u7248\u672C: V2.05");
+    std::lock_guard lock(chooserMutex);
+    ASSERT_EQ(chooserFilters.size(), 1u);
+    EXPECT_EQ(chooserFilters[0], StringById(3024) + L"(*.dat)");
 }
 
 TEST_F(WindowTest, ReceiverAttachedEnablesTheButtonAndShowsItsVersion)
@@ -100,6 +112,64 @@ TEST_F(WindowTest, WholeUpdateEndsWithTheSuccessMessageAndTheReceiverHoldsThePay
     std::lock_guard lock(chooserMutex);
     ASSERT_EQ(chooserFilters.size(), 1u);
     EXPECT_EQ(chooserFilters[0], L"File type(*.dat)");
+}
+
+// Every position the GUI thread puts on the bar (PBM_SETPOS sent to control 119), seen by a
+// hook on the GUI thread.
+class BarPositions {
+public:
+    BarPositions(HWND window, HWND bar)
+    {
+        s_Bar = bar;
+        s_Positions.clear();
+        m_Hook = SetWindowsHookExW(WH_CALLWNDPROC, Record, nullptr, GetWindowThreadProcessId(window, nullptr));
+    }
+    ~BarPositions() { UnhookWindowsHookEx(m_Hook); }
+    bool Installed() const { return m_Hook != nullptr; }
+    static std::vector<int> Seen()
+    {
+        std::lock_guard lock(s_Mutex);
+        return s_Positions;
+    }
+
+private:
+    static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->hwnd == s_Bar && message->message == PBM_SETPOS) {
+            std::lock_guard lock(s_Mutex);
+            s_Positions.push_back(static_cast<int>(message->wParam));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_Hook = nullptr;
+    static inline HWND s_Bar = nullptr;
+    static inline std::mutex s_Mutex;
+    static inline std::vector<int> s_Positions;
+};
+
+TEST_F(WindowTest, BarRisesToFullBeforeTheSuccessMessageAndIsEmptyAfterIt)
+{
+    OpenWithReceiver();
+    BarPositions bar(window, Control(IDC_PROGRESS));
+    ASSERT_TRUE(bar.Installed());
+    AnswerChooserWith(WriteImage(PatternBytes(64 * 1024 + 5, 8)));
+    ClickUpdate();
+    AnswerPrompt(IDC_PROMPT_OK);
+    ASSERT_NE(WaitForMessageBox(), nullptr);
+    const std::vector<int> before = BarPositions::Seen();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), 100);
+    for (std::size_t i = 1; i < before.size(); ++i) {
+        EXPECT_LE(before[i - 1], before[i]) << "position " << i;  // never backwards
+        EXPECT_LE(before[i], 100);
+    }
+    // Only changed positions reach the bar: at most one call per distinct position.
+    EXPECT_LE(before.size(), 101u);
+    AnswerMessageBox();
+    ASSERT_TRUE(UpdateEnds());
+    EXPECT_EQ(BarPositions::Seen().back(), 0);
+    EXPECT_EQ(Progress(), 0);
 }
 
 TEST_F(WindowTest, FailureStatusMidStreamShowsTheFailurePrompt)
