@@ -137,6 +137,22 @@ TEST_F(Prompt, CloseAndCommand128AnswerCancel)
     }
 }
 
+TEST_F(Prompt, EnterAnswersOkAndEscCancel)
+{
+    struct Case {
+        WPARAM key;
+        int answer;
+    };
+    for (const Case c : {Case{VK_RETURN, PromptOk}, Case{VK_ESCAPE, PromptCancel}}) {
+        WorkerPrompt worker(owner.Get(), PromptFormOkCancel, L"?", &guard);
+        const HWND prompt = WaitForPrompt();
+        ASSERT_NE(prompt, nullptr);
+        PostMessageW(GetDlgItem(prompt, IDC_PROMPT_OK), WM_KEYDOWN, c.key, 0);
+        ASSERT_TRUE(PumpUntil([&] { return worker.Ended(); }));
+        EXPECT_EQ(worker.Result(), c.answer) << "key " << c.key;
+    }
+}
+
 TEST_F(Prompt, ClosingEndsAnOpenPromptAndRefusesTheNext)
 {
     {
