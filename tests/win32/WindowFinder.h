@@ -46,6 +46,19 @@ inline HWND FindOwnedWindowWithControl(HWND owner, int controlId)
     return search.found;
 }
 
+// A dialog of this process with this title; null when none.
+inline HWND FindOwnDialog(const std::wstring& title)
+{
+    for (HWND window = FindWindowW(L"#32770", title.c_str()); window != nullptr;
+         window = FindWindowExW(nullptr, window, L"#32770", title.c_str())) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId())
+            return window;
+    }
+    return nullptr;
+}
+
 inline std::wstring WindowText(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');

@@ -72,7 +72,7 @@ protected:
             dialog->DoModal();
             guiEnded = true;
         });
-        ASSERT_TRUE(PumpUntil([&] { return (window = FindWindowW(L"#32770", Title().c_str())) != nullptr; }));
+        ASSERT_TRUE(PumpUntil([&] { return (window = FindOwnDialog(Title())) != nullptr; }));
     }
 
     void OpenWithReceiver()

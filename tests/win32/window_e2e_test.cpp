@@ -153,7 +153,7 @@ TEST_F(WindowTest, BarRisesToFullBeforeTheSuccessMessageAndIsEmptyAfterIt)
     OpenWithReceiver();
     BarPositions bar(window, Control(IDC_PROGRESS));
     ASSERT_TRUE(bar.Installed());
-    AnswerChooserWith(WriteImage(PatternBytes(64 * 1024 + 5, 8)));
+    AnswerChooserWith(WriteImage(PatternBytes(20000 + 5, 8)));
     ClickUpdate();
     AnswerPrompt(IDC_PROMPT_OK);
     ASSERT_NE(WaitForMessageBox(), nullptr);
@@ -289,6 +289,20 @@ TEST_F(WindowTest, ClosingWhileAWorkerReadsEndsEveryWorker)
     OpenWindow();
     ASSERT_TRUE(PumpUntil([&] { return receiver->PollCount() > 0; }));
     EXPECT_TRUE(dialog->Engine().WorkersRunning());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+}
+
+TEST_F(WindowTest, ClosingWhileTheSystemsFileChooserIsOpenEndsEveryWorker)
+{
+    receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    OpenWindow(/*useRealChooser=*/true);
+    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS_LINE) == L"V1.23"; }));
+    ASSERT_TRUE(WorkersEnd());
+    ClickUpdate();
+    constexpr int FileTypeBox = 0x470;
+    ASSERT_TRUE(PumpUntil([&] { return FindOwnedWindowWithControl(window, FileTypeBox) != nullptr; }));
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(dialog->Engine().WorkersRunning());
