@@ -1,8 +1,8 @@
 #pragma once
-// Paths cross the user-facing interface as wide strings; file names on this system are
-// UTF-8 bytes. These convert between the two without depending on the process locale
-// (the standard library's own wide conversions go through the C++ locale, "C" by default,
-// and throw for anything beyond ASCII).
+// Paths cross the user-facing interface as wide strings. File names are UTF-8 bytes on Linux
+// and UTF-16 on Windows. These convert between the two without depending on the process
+// locale (the standard library's own wide conversions go through the C++ locale, "C" by
+// default, and throw for anything beyond ASCII).
 #include <filesystem>
 #include <optional>
 #include <string>

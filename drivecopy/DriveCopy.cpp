@@ -83,9 +83,12 @@ TextId CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const
         return TextNoUpdateDrive;
 
     // The copy lands in the drive's root folder under the staging file's own name.
-    const auto root = PathFromWide(drive);
+    auto root = PathFromWide(drive);
     if (!root)
         return TextDriveCopyFailed;
+    // A drive name such as "E:" alone names the drive's current folder: the root is meant.
+    if (root->has_root_name() && !root->has_root_directory())
+        *root += std::filesystem::path::preferred_separator;
     const std::filesystem::path destination = *root / StagingFileName;
     if (m_Copier.CopyFlushed(staging.Path(), destination) && SameFileContents(staging.Path(), destination))
         return TextUpdateSucceeded;

@@ -15,8 +15,9 @@ enum class StagingResult {
     Failed, // the file cannot be created or written
 };
 
-// Owns the staging file for one run. While the object lives it holds an exclusive lock on
-// the file, so that a second run cannot overwrite the image that the first is copying.
+// Owns the staging file for one run. While the object lives it holds the file exclusively
+// for writing (a lock on Linux, the share mode on Windows), so that a second run cannot
+// overwrite the image that the first is copying.
 class CStagingFile {
 public:
     explicit CStagingFile(std::filesystem::path path);
@@ -32,5 +33,7 @@ public:
 
 private:
     std::filesystem::path m_Path;
-    int m_Descriptor = -1;
+    // The open file, -1 while none: a descriptor, or on Windows a HANDLE's value (whose
+    // INVALID_HANDLE_VALUE is -1 too).
+    std::intptr_t m_Descriptor = -1;
 };

@@ -33,10 +33,10 @@ const char* ToAnsiPath(const std::wstring& path)
     const auto name = PathFromWide(path);
     if (!name)
         return nullptr;  // no valid character sequence
-    const std::string& bytes = name->native();
+    const std::u8string bytes = name->u8string();
     // A name that does not fit is refused whole, never cut; one with a NUL would name
     // another file.
-    if (bytes.size() >= sizeof buffer || bytes.find('\0') != std::string::npos)
+    if (bytes.size() >= sizeof buffer || bytes.find(u8'\0') != std::u8string::npos)
         return nullptr;
     std::memcpy(buffer, bytes.data(), bytes.size());
     return buffer;
@@ -44,10 +44,13 @@ const char* ToAnsiPath(const std::wstring& path)
 
 ImageFile OpenImageFile(const std::wstring& path)
 {
-    const char* name = ToAnsiPath(path);
-    if (name == nullptr || *name == '\0')
+    // A name with a NUL would open the file its first part names.
+    if (path.empty() || path.find(L'\0') != std::wstring::npos)
         return nullptr;
-    return ImageFile(std::fopen(name, "rb"));
+    const auto name = PathFromWide(path);
+    if (!name)
+        return nullptr;
+    return OpenFile(*name, "rb");
 }
 
 bool ReadImageRecord(std::FILE* file, std::uint32_t& infoOffset, FirmwareInfo& info)

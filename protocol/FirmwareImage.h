@@ -40,7 +40,8 @@ const char* ToAnsiPath(const std::wstring& path);
 
 using ImageFile = UniqueFile;
 
-// Opens the image for reading ("rb") through ToAnsiPath; empty when it cannot be opened.
+// Opens the image for reading ("rb") by its whole name in the system's own form (no ANSI
+// buffer, so no length or code-page limit); empty when it cannot be opened.
 ImageFile OpenImageFile(const std::wstring& path);
 
 // Reads the header and the record of an open image. False, with nothing written, when the

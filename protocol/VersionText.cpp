@@ -2,23 +2,58 @@
 
 #include "common/Texts.h"
 
-#include <clocale>
+#include <charconv>
 #include <cwchar>
-#include <locale.h>
 
 namespace {
 
-// Formats with the "C" numeric conventions whatever locale the program runs in, so the
-// version always reads "V1.23" (never "V1,23").
-template <typename... Args>
-std::wstring FormatInCLocale(const std::wstring& format, Args... args)
+// The fixed-point conversion ("%.02f") in the format turned into "%ls", with the number it
+// stands for written by std::to_chars: the digits and the point are the same in every locale,
+// so the version always reads "V1.23" (never "V1,23"), and no process-wide locale is touched.
+struct PreparedFormat {
+    std::wstring format;
+    std::wstring number;
+};
+
+PreparedFormat PrepareFixedConversion(const std::wstring& format, double value)
 {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    const locale_t previous = cLocale ? uselocale(cLocale) : static_cast<locale_t>(0);
+    PreparedFormat prepared{format, {}};
+    for (std::size_t at = format.find(L'%'); at != std::wstring::npos; at = format.find(L'%', at + 2)) {
+        if (at + 1 < format.size() && format[at + 1] == L'%')
+            continue;  // a literal percent sign
+        std::size_t end = at + 1;
+        while (end < format.size() && std::wcschr(L"-+ #0", format[end]) != nullptr)
+            ++end;
+        while (end < format.size() && format[end] >= L'0' && format[end] <= L'9')
+            ++end;
+        int precision = 6;
+        if (end < format.size() && format[end] == L'.') {
+            precision = 0;
+            for (++end; end < format.size() && format[end] >= L'0' && format[end] <= L'9'; ++end)
+                precision = precision * 10 + (format[end] - L'0');
+        }
+        if (end >= format.size() || format[end] != L'f')
+            return prepared;  // the first conversion takes no fixed-point number
+        char digits[64];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+        if (result.ec != std::errc())
+            return prepared;
+        prepared.number.assign(digits, result.ptr);
+        prepared.format.replace(at, end + 1 - at, L"%ls");
+        return prepared;
+    }
+    return prepared;
+}
+
+template <typename... Args>
+std::wstring FormatInCLocale(const std::wstring& format, double value, Args... args)
+{
+    const PreparedFormat prepared = PrepareFixedConversion(format, value);
+    if (prepared.number.empty())
+        return std::wstring();
     wchar_t text[256];
-    const int n = std::swprintf(text, sizeof text / sizeof text[0], format.c_str(), args...);
-    if (previous)
-        uselocale(previous);
+    const int n = std::swprintf(text, sizeof text / sizeof text[0], prepared.format.c_str(),
+                                prepared.number.c_str(), args...);
     return n < 0 ? std::wstring() : std::wstring(text, static_cast<std::size_t>(n));
 }
 

@@ -5,10 +5,13 @@
 // So this watcher has nothing of its own to watch: it starts at once and never holds events.
 #include "device/DeviceWatcher.h"
 
+#include <functional>
+
 class CWindowDeviceWatcher : public IDeviceWatcher {
 public:
     bool Start() override { return true; }
     void Stop() override {}
     int Descriptor() const override { return -1; }
+    void SetEventsWaitingHandler(std::function<void()> /*handler*/) override {}
     std::vector<std::uint32_t> TakeEvents() override { return {}; }
 };

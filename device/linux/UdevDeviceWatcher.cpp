@@ -2,8 +2,12 @@
 
 #include <libudev.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 UdevDeviceWatcher::~UdevDeviceWatcher()
 {
@@ -27,12 +31,58 @@ bool UdevDeviceWatcher::Start()
         const int flags = fcntl(fd, F_GETFL);
         ok = flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) >= 0;
     }
+    if (ok && m_Handler) {
+        m_StopFd = eventfd(0, EFD_CLOEXEC);
+        ok = m_StopFd >= 0;
+        if (ok) {
+            m_Stopping = false;
+            m_Told = false;
+            m_Waiter = std::thread(&UdevDeviceWatcher::WaitForEvents, this, m_StopFd);
+        }
+    }
     if (!ok) Stop();
     return ok;
 }
 
+void UdevDeviceWatcher::SetEventsWaitingHandler(std::function<void()> handler)
+{
+    m_Handler = std::move(handler);
+}
+
+void UdevDeviceWatcher::WaitForEvents(int stopFd)
+{
+    const int monitorFd = udev_monitor_get_fd(m_Monitor);
+    for (;;) {
+        pollfd fds[2] = {{monitorFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents != 0) return;
+        if ((fds[0].revents & POLLIN) == 0) continue;
+        {
+            std::lock_guard lock(m_WaitMutex);
+            m_Told = true;  // before the handler: the listener may take the events at once
+        }
+        m_Handler();
+        // The descriptor stays readable until the events are taken: wait for that.
+        std::unique_lock lock(m_WaitMutex);
+        m_Taken.wait(lock, [this] { return !m_Told || m_Stopping; });
+        if (m_Stopping) return;
+    }
+}
+
 void UdevDeviceWatcher::Stop()
 {
+    if (m_Waiter.joinable()) {
+        {
+            std::lock_guard lock(m_WaitMutex);
+            m_Stopping = true;
+        }
+        m_Taken.notify_all();
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_StopFd, &one, sizeof one);
+        m_Waiter.join();
+    }
+    if (m_StopFd >= 0) close(m_StopFd);
+    m_StopFd = -1;
     if (m_Monitor != nullptr) udev_monitor_unref(m_Monitor);
     if (m_Udev != nullptr) udev_unref(m_Udev);
     m_Monitor = nullptr;
@@ -60,5 +110,10 @@ std::vector<std::uint32_t> UdevDeviceWatcher::TakeEvents()
         }
         udev_device_unref(device);
     }
+    {
+        std::lock_guard lock(m_WaitMutex);
+        m_Told = false;
+    }
+    m_Taken.notify_all();
     return events;
 }

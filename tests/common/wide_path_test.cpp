@@ -4,9 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <random>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -15,15 +14,23 @@ TEST(WidePath, ConvertsBeyondAsciiWhateverTheLocale)
     const std::wstring wide = L"/tmp/固件/\U0001F600 image.dat";
     const auto path = PathFromWide(wide);
     ASSERT_TRUE(path);
-    EXPECT_EQ(path->native(), "/tmp/\xE5\x9B\xBA\xE4\xBB\xB6/\xF0\x9F\x98\x80 image.dat");
+    const std::u8string utf8 = path->u8string();
+    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), "/tmp/\xE5\x9B\xBA\xE4\xBB\xB6/\xF0\x9F\x98\x80 image.dat");
     EXPECT_EQ(WideFromPath(*path), wide);
 }
 
 TEST(WidePath, RefusesWhatIsNoText)
 {
     EXPECT_FALSE(PathFromWide(std::wstring(1, static_cast<wchar_t>(0xD800))));
-    EXPECT_FALSE(PathFromWide(std::wstring(1, static_cast<wchar_t>(0x110000))));
-    EXPECT_FALSE(WideFromPath(std::filesystem::path("/tmp/\xFF\xFE.dat")));
+    EXPECT_FALSE(PathFromWide(std::wstring(L"a") + static_cast<wchar_t>(0xDC00) + L"b"));
+    if constexpr (sizeof(wchar_t) == 4) {
+        EXPECT_FALSE(PathFromWide(std::wstring(1, static_cast<wchar_t>(0x110000))));
+        EXPECT_FALSE(WideFromPath(std::filesystem::path("/tmp/\xFF\xFE.dat")));
+    } else {
+        // UTF-16: a high surrogate needs its low one right behind it.
+        EXPECT_FALSE(PathFromWide(std::wstring(L"a") + static_cast<wchar_t>(0xD83D) + L"b"));
+        EXPECT_FALSE(WideFromPath(std::filesystem::path(std::wstring(1, static_cast<wchar_t>(0xD83D)))));
+    }
 }
 
 // Puts the process in a folder for one scope; the folder and the previous one come back after.
@@ -48,7 +55,7 @@ private:
 
 TEST(WidePath, CurrentFolderNamedBeyondAscii)
 {
-    const std::string unique = "-" + std::to_string(::getpid());
+    const std::string unique = "-" + std::to_string(std::random_device()());
     const std::filesystem::path named =
         std::filesystem::temp_directory_path() / (std::u8string(u8"固件-current") + std::u8string(unique.begin(), unique.end()));
     std::wstring folder;
@@ -56,7 +63,8 @@ TEST(WidePath, CurrentFolderNamedBeyondAscii)
         ScopedCurrentFolder inside(named);
         folder = CurrentFolder();
     }
-    EXPECT_TRUE(folder.ends_with(L"/固件-current" + std::wstring(unique.begin(), unique.end()))) << folder.size();
+    EXPECT_EQ(std::filesystem::path(folder).filename().wstring(),
+              L"固件-current" + std::wstring(unique.begin(), unique.end()));
 }
 
 }  // namespace

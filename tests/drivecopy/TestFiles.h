@@ -4,6 +4,7 @@
 #include "tests/support/ScriptedUser.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,22 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path);
 
 std::wstring Wide(const std::filesystem::path& path);
+
+// Holds a file as another instance of the tool running a drive copy would: opened for
+// writing and locked (Linux), or opened for writing shared for reading only (Windows).
+class HeldByOtherInstance {
+public:
+    explicit HeldByOtherInstance(const std::filesystem::path& path);
+    ~HeldByOtherInstance();
+    HeldByOtherInstance(const HeldByOtherInstance&) = delete;
+    HeldByOtherInstance& operator=(const HeldByOtherInstance&) = delete;
+
+    bool Held() const { return m_Held; }
+
+private:
+    std::intptr_t m_File = -1;
+    bool m_Held = false;
+};
 
 struct ShownMessage {
     std::wstring text;

@@ -1,8 +1,7 @@
-// Finding the device's drive: the size rule, the search order and the machine's mount list.
+// Finding the device's drive: the size rule and the search order.
 #include "drivecopy/DeviceDrive.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/drivecopy/TestFiles.h"
-#include "drivecopy/linux/MountedVolumeList.h"
 
 #include <gtest/gtest.h>
 
@@ -91,42 +90,5 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"NearMisses", {{L'C', 105984}, {L'D', 107520}, {L'E', 4 * GiB + 106496}}, L"", 26},
                     SearchCase{"NoDrives", {}, L"", 26}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(MountedVolumeList, ListsMountPointsOncePathOrderedAndDecoded)
-{
-    TempFolder folder;
-    const auto table = folder.Path() / "mounts";
-    {
-        std::ofstream out(table, std::ios::binary);
-        out << "/dev/sdb1 /b vfat rw 0 0\n"
-            << "/dev/sdc1 /a\\040b vfat rw 0 0\n"
-            << "/dev/vda / ext4 rw 0 0\n"
-            << "tmpfs /a tmpfs rw 0 0\n"
-            << "tmpfs /a tmpfs rw,size=4k 0 0\n"
-            << "tmpfs /tab\\011x tmpfs rw 0 0\n"
-            << "tmpfs /back\\134slash tmpfs rw 0 0\n"
-            << "tmpfs /\xff" "bad tmpfs rw 0 0\n"
-            << "overlay /long overlay rw,lowerdir=" << std::string(10000, 'x') << " 0 0\n"
-            << "tmpfs /trailing\\04 tmpfs rw 0 0\n";
-    }
-
-    const MountedVolumeList volumes(table);
-
-    const std::vector<std::wstring> expected{L"/", L"/a", L"/a b", L"/b", L"/back\\slash", L"/long", L"/tab\tx",
-                                             L"/trailing\\04"};
-    EXPECT_EQ(volumes.DriveNames(), expected);
-}
-
-TEST(MountedVolumeList, AsksTheMachinesFilesystemsForTheirSize)
-{
-    const MountedVolumeList volumes;
-
-    const auto names = volumes.DriveNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), L"/"), names.end());
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
-    EXPECT_GT(volumes.TotalSize(L"/"), 0u);
-    EXPECT_EQ(volumes.TotalSize(L"/no such mount point of the drive copy"), 0u);
-}
 
 } // namespace

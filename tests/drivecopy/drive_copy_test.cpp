@@ -8,12 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -104,9 +101,12 @@ TEST_F(DriveCopyTest, ReplacesEarlierFilesWithTheNewImage)
 // in them are just characters.
 TEST_F(DriveCopyTest, WorksWithBlanksAndQuotationMarksInEveryPath)
 {
-    m_ProgramFolder = m_Root.Path() / "my \"tools\" & stuff; echo x" / "Orvane Update";
-    m_Drive = m_Root.Path() / "device \"drive\" %c";
-    m_ImageFile = m_Root.Path() / "new \"firmware\" 1.dat";
+    // Windows allows no quotation mark in a name: there the command interpreter's other
+    // special characters stand in.
+    const std::string quote = sizeof(wchar_t) == 2 ? "^'" : "\"";
+    m_ProgramFolder = m_Root.Path() / ("my " + quote + "tools" + quote + " & stuff; echo x") / "Orvane Update";
+    m_Drive = m_Root.Path() / ("device " + quote + "drive" + quote + " %c");
+    m_ImageFile = m_Root.Path() / ("new " + quote + "firmware" + quote + " 1.dat");
     fs::create_directories(m_ProgramFolder);
     fs::create_directories(m_Drive);
     const FakeVolumeList volumes{{{Wide(m_Drive), 107008}}};
@@ -198,13 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DriveCopyTest, StagingFileInUseElsewhereIsLeftAloneAndNothingCopied)
 {
     const auto earlier = PlaceEarlierStagingFile();
-    const int other = open(StagingFile().c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    std::optional<HeldByOtherInstance> other(StagingFile());
+    ASSERT_TRUE(other->Held());
     ChooseImage(0x0000, 600);
 
     Run();
-    close(other);
+    other.reset();
 
     ExpectOnlyMessages({ResultMessage(TextUpdateAlreadyRunning)});
     EXPECT_EQ(ReadFileBytes(StagingFile()), earlier);

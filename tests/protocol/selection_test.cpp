@@ -61,7 +61,7 @@ TEST_F(ReceiverFixture, ChooserStartsInACurrentFolderNamedBeyondAscii)
     EXPECT_EQ(selected, 0);
     const auto chooser = user.CallsOf(UiCall::ChooseFile);
     ASSERT_EQ(chooser.size(), 1u);
-    EXPECT_TRUE(chooser[0].folder.ends_with(L"/固件 V2")) << chooser[0].folder.size();
+    EXPECT_EQ(std::filesystem::path(chooser[0].folder).filename().wstring(), L"固件 V2");
 }
 
 TEST_F(ReceiverFixture, ConfirmedSelectionSendsTheRecordAndStartsTheStream)

@@ -145,6 +145,10 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
     for (;;) {
         if (connection->gone) return HidReadResult::Gone;
         const auto now = std::chrono::steady_clock::now();
+        // A report that became ready only after the read's deadline belongs to a later read,
+        // also when this thread wakes up late (coarse timers, a loaded machine).
+        if (now >= deadline && (connection->queue.empty() || connection->queue.front().readyAt > deadline))
+            return HidReadResult::Timeout;
         if (!connection->queue.empty() && connection->queue.front().readyAt <= now) {
             const Bytes report = std::move(connection->queue.front().report);
             connection->queue.pop_front();
@@ -153,7 +157,6 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
             m_Changed.notify_all();
             return HidReadResult::Report;
         }
-        if (now >= deadline) return HidReadResult::Timeout;
         auto wakeAt = deadline;
         if (!connection->queue.empty()) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
         m_Changed.wait_until(lock, wakeAt);

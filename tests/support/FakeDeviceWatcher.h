@@ -1,7 +1,8 @@
 #pragma once
-// A device watcher the test feeds: Post queues events and makes the descriptor (a real
-// eventfd, so a QSocketNotifier can watch it) readable; TakeEvents drains both. Start can
-// be made to fail, and its calls are counted. Thread-safe.
+// A device watcher the test feeds: Post queues events, calls the events-waiting handler and,
+// on Linux, makes the descriptor (a real eventfd, so a QSocketNotifier can watch it)
+// readable; TakeEvents drains both. Start can be made to fail, and its calls are counted.
+// Thread-safe.
 #include "device/DeviceWatcher.h"
 
 #include <atomic>
@@ -29,11 +30,16 @@ public:
     bool Start() override;
     void Stop() override;
     int Descriptor() const override;
+    void SetEventsWaitingHandler(std::function<void()> handler) override;
     std::vector<std::uint32_t> TakeEvents() override;
 
 private:
+    void CloseDescriptor();
+
     mutable std::mutex m_Mutex;
+    bool m_Started = false;
     int m_Fd = -1;
+    std::function<void()> m_Handler;
     std::vector<std::uint32_t> m_Events;
     std::atomic<bool> m_StartFails{false};
     std::atomic<std::size_t> m_StartCount{0};

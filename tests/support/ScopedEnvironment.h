@@ -24,10 +24,15 @@ public:
     // Changes the value again; the value from before the object is still what comes back.
     void Set(const char* value)
     {
+#ifdef _WIN32
+        // An empty value removes the variable there.
+        _putenv_s(m_Name.c_str(), value ? value : "");
+#else
         if (value)
             setenv(m_Name.c_str(), value, 1);
         else
             unsetenv(m_Name.c_str());
+#endif
     }
 
 private:
