@@ -57,7 +57,7 @@ protected:
     void OpenWindow(bool useRealChooser = false)
     {
         // Made here, run on the GUI thread: the test reads the engine's state through it.
-        dialog = std::make_unique<CUpdateDlg>(DeviceSeams{bus, usb, watcher, volumes, programFolder});
+        dialog = std::make_unique<CUpdateDlg>(DeviceSeams{bus, usb, watcher, *volumeList, programFolder});
         gui = std::thread([this, useRealChooser] {
             if (!useRealChooser)
                 dialog->SetFileChooser([this](const std::wstring& filter, const std::wstring&, const std::wstring&) {
@@ -158,6 +158,7 @@ protected:
     const std::filesystem::path programFolder = root.Path() / "program";
     const std::filesystem::path drive = root.Path() / "drive";
     FakeVolumeList volumes;
+    const IVolumeList* volumeList = &volumes;  // the drives the window searches
     std::shared_ptr<EmulatedReceiver> receiver;
 
     std::mutex chooserMutex;

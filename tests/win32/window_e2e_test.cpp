@@ -237,6 +237,32 @@ TEST_F(WindowTest, DriveCopyModelCopiesTheImageOntoTheDrive)
     EXPECT_EQ(ReadFile(drive / "1.dat"), staged);
 }
 
+// Run by the ctest entry win32_tests.RealDriveLetter, which makes a 104 KiB tmpfs drive M:.
+TEST_F(WindowTest, DriveCopyLandsByteForByteOnARealDriveLetter)
+{
+    wchar_t letter[8] = {};
+    if (GetEnvironmentVariableW(L"ORVANE_TEST_DRIVE", letter, 8) == 0) {
+        wchar_t reason[256] = L"no test drive (run through with-drive-letter.sh)";
+        GetEnvironmentVariableW(L"ORVANE_TEST_DRIVE_SKIP", reason, 256);
+        GTEST_SKIP() << std::filesystem::path(reason).string();
+    }
+    ULARGE_INTEGER total{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW((std::wstring(letter) + L"\\").c_str(), nullptr, &total, nullptr));
+    ASSERT_EQ(total.QuadPart, DeviceDriveSize);
+    volumeList = &SystemVolumes();
+    usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
+    OpenWindow();
+    ASSERT_TRUE(ButtonEnabled());
+    const auto image = ImageBuilder().BodyLength(4000).Version(205).Payload(PatternBytes(2048, 6)).Bytes();
+    AnswerChooserWith(root.Write("drive.dat", image));
+    ClickUpdate();
+    EXPECT_EQ(AnswerMessageBox().first, L"Firmware upgraded successful!");
+    ASSERT_TRUE(WorkersEnd());
+    const std::vector<std::uint8_t> staged = ReadFile(programFolder / "1.dat");
+    EXPECT_EQ(staged.size(), 4000u + 512u);
+    EXPECT_EQ(ReadFile(std::filesystem::path(std::wstring(letter) + L"\\1.dat")), staged);
+}
+
 TEST_F(WindowTest, TheSystemsFileChooserShowsTheImageFilter)
 {
     receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
