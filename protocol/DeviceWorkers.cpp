@@ -134,7 +134,6 @@ void CUpdateEngine::OnUpdateButton()
     }
     if (m_Hid.OpenHidByPath() == 0)
         return;
-    m_Context.StopFlag = 0;
     m_UpdateRunning = true;
     m_Ui.EnableUpdateButton(false);
     StartWorker([this] { UpdateThread(); });
@@ -142,46 +141,62 @@ void CUpdateEngine::OnUpdateButton()
 
 unsigned CUpdateEngine::UpdateThread()
 {
-    int requested = 0;
+    bool requested = false;
     {
+        // The update runs from its request on, so a ready status that another worker reads
+        // before it belongs to no update. The silence clock starts with the request.
         std::lock_guard pass(m_DispatchMutex);
-        requested = SendCommand(m_Hid, TransportCode, UpdateRequest, 0);
-    }
-    if (requested == 0) {
-        // Ends without a rescan: the button stays off until a device change. The user is told,
-        // so a press that did nothing is not left unexplained.
-        EndUpdateRun();
-        m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
-        return 0;
-    }
-
-    // Time spent in a dialog does not count: the clock restarts after each reply is handled.
-    auto lastReply = std::chrono::steady_clock::now();
-    do {
-        const PassResult pass = RunOnePass();
-        if (pass == PassResult::Dispatched) {
-            lastReply = std::chrono::steady_clock::now();
-            continue;
+        if (!Closing()) {
+            m_Context.StopFlag = 0;
+            NoteUpdateReply();
+            requested = SendCommand(m_Hid, TransportCode, UpdateRequest, 0) != 0;
+            if (!requested)
+                m_Context.StopFlag = 1;
         }
-        // Unplugged, or attached but silent for too long: no reply will ever end the
-        // update, so end it here rather than leave the user waiting.
-        const bool silent = std::chrono::steady_clock::now() - lastReply > m_ReplySilenceLimit.load();
-        if (pass == PassResult::ChannelLost || silent) {
-            if (!Closing()) {
-                std::lock_guard guard(m_DispatchMutex);
-                FailUpdate();
-            }
-            break;
-        }
-    } while (m_Context.StopFlag == 0 && !Closing());
+    }
+    if (requested) {
+        do {
+            const PassResult pass = RunOnePass();
+            if (pass != PassResult::Dispatched && GiveUpOnReceiver(pass))
+                break;
+        } while (m_Context.StopFlag == 0 && !Closing());
+    }
     EndUpdateRun();
     if (Closing())
-        return 1;
+        return requested ? 1 : 0;
 
-    RefreshDeviceState();
+    if (requested) {
+        RefreshDeviceState();
+    } else {
+        // Ends without a rescan: the button stays off until a device change. The user is told,
+        // so a press that did nothing is not left unexplained.
+        m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
+    }
+    StartDeferredVersionQuery();
+    return requested ? 1 : 0;
+}
+
+bool CUpdateEngine::GiveUpOnReceiver(PassResult pass)
+{
+    if (pass == PassResult::Polled && !ReplySilenceExceeded())
+        return false;
+    // Decided under the pass guard: another worker may have handled a reply meanwhile (the
+    // clock is shared), or given the update its outcome.
+    std::lock_guard guard(m_DispatchMutex);
+    if (Closing())
+        return true;
+    if (pass == PassResult::Polled && !ReplySilenceExceeded())
+        return false;
+    // Unplugged, or attached but silent for too long: no reply will ever end the update, so
+    // end it here rather than leave the user waiting. Nothing when it has already ended.
+    FailUpdate();
+    return true;
+}
+
+void CUpdateEngine::StartDeferredVersionQuery()
+{
     if (m_VersionQueryDeferred.exchange(false) && m_Hid.m_bDeviceFound != 0 && m_Hid.DriveCopyMode == 0)
         StartWorker([this] { VersionQueryThread(); });
-    return 1;
 }
 
 void CUpdateEngine::EndUpdateRun()

@@ -80,17 +80,14 @@ void CUpdateEngine::DispatchReply(std::uint8_t transport, const std::uint8_t* fr
     case ImageRequest:
         if (SelectImage(transport) == 0)
             StopUpdate();
+        NoteUpdateReply();  // the time spent in the chooser and the confirmation is no silence
         break;
     case StatusReply:
         AdvanceUpdate(transport, frame + StatusOffset);
         break;
     case CommandReply:
-        if (frame[StatusOffset] == CommandReplyUpdateDone) {
-            SendDataFrame(m_Hid, transport, SubcommandUpdateFinished, nullptr, 0);
-            m_Context.StopFlag = 1;
-            m_Ui.ShowPrompt(LoadText(TextUpdateSucceeded), PromptFormOkOnly);
-            m_Ui.SetProgress(0);
-        }
+        if (frame[StatusOffset] == CommandReplyUpdateDone)
+            FinishUpdate(transport, SuccessNotice::Prompt);
         break;
     default:
         break;
@@ -101,15 +98,26 @@ void CUpdateEngine::AdvanceUpdate(std::uint8_t transport, const std::uint8_t* st
 {
     switch (status[0]) {
     case StatusReady:
+        // Ready statuses pace a running update. One that comes while none runs (a leftover
+        // read by a version worker, or one after the update's outcome was shown) is ignored:
+        // it would stream for nobody or show a second outcome.
+        if (!UpdateUnderWay())
+            break;
         switch (m_Context.UpdateState.load()) {
         case StateImageChosen:
             StartStream(transport);
+            NoteUpdateReply();
             break;
         case StateStreaming:
+            // A stream that has already ended (failed or stopped) has nothing to send.
+            if (!m_Context.m_ImageFile)
+                break;
             StreamNextChunk(transport);
+            NoteUpdateReply();
             break;
         case StateIdle:
-            FinishUpdate();
+            // The update-finished frame always uses the HID channel.
+            FinishUpdate(TransportCode, SuccessNotice::MessageBox);
             break;
         default:
             break;
@@ -182,13 +190,29 @@ bool CUpdateEngine::SendNextChunk(std::uint8_t transport)
     return true;
 }
 
-void CUpdateEngine::FinishUpdate()
+void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessNotice notice)
 {
-    // The update-finished frame always uses the HID channel.
-    SendDataFrame(m_Hid, TransportCode, SubcommandUpdateFinished, nullptr, 0);
+    // One outcome per update: a success reply for an update that has already ended, or that
+    // never started, shows nothing and sends nothing.
+    if (!UpdateUnderWay())
+        return;
+    SendDataFrame(m_Hid, transport, SubcommandUpdateFinished, nullptr, 0);
     m_Context.StopFlag = 1;
-    m_Ui.ShowMessageBox(LoadText(TextUpdateSucceeded), LoadText(TextAppName));
+    if (notice == SuccessNotice::Prompt)
+        m_Ui.ShowPrompt(LoadText(TextUpdateSucceeded), PromptFormOkOnly);
+    else
+        m_Ui.ShowMessageBox(LoadText(TextUpdateSucceeded), LoadText(TextAppName));
     m_Ui.SetProgress(0);
+}
+
+void CUpdateEngine::NoteUpdateReply()
+{
+    m_LastUpdateReply = std::chrono::steady_clock::now();
+}
+
+bool CUpdateEngine::ReplySilenceExceeded() const
+{
+    return std::chrono::steady_clock::now() - m_LastUpdateReply.load() > m_ReplySilenceLimit.load();
 }
 
 void CUpdateEngine::ShowVersion(std::uint32_t versionWord)
@@ -205,6 +229,9 @@ void CUpdateEngine::StopUpdate()
 
 void CUpdateEngine::FailUpdate()
 {
+    // One outcome per update: an update that has already ended is not failed again.
+    if (!UpdateUnderWay())
+        return;
     StopUpdate();
     m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
     if (m_Hid.m_bDeviceFound != 0)

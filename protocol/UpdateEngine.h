@@ -35,8 +35,9 @@ public:
     void StartVersionQuery();
 
     // The Update button: the drive-copy thread for a drive-copy model; otherwise opens the
-    // channel, clears StopFlag, disables the button and starts the update worker. A press
-    // while an update worker runs is refused with a prompt and changes nothing.
+    // channel, disables the button and starts the update worker, which clears StopFlag as it
+    // sends its UpdateRequest. A press while an update worker runs is refused with a prompt
+    // and changes nothing.
     void OnUpdateButton();
 
     // --- what a device scan means for the button and the status line (DeviceState.cpp) ---
@@ -59,7 +60,8 @@ public:
 
     // The workers' bodies, as they run on their threads; exit codes as documented for them.
     // The version worker: 0. The update worker: 1 after its loop, 0 when its UpdateRequest
-    // could not be written.
+    // could not be written (the failure prompt, no rescan, StopFlag stays 1). Either way it
+    // ends by starting a version query that was deferred while it ran.
     unsigned VersionQueryThread();
     unsigned UpdateThread();
     void DriveCopyThread();
@@ -104,14 +106,21 @@ public:
     UpdateContext& Context() { return m_Context; }
     const UpdateContext& Context() const { return m_Context; }
 
-private:
+    // True while an update runs: from its UpdateRequest until its outcome (success, failure
+    // or stop) has set StopFlag. Ready and failure statuses and the success reply act only then.
+    bool UpdateUnderWay() const { return m_Context.StopFlag == 0; }
+
     // What one pass of a worker loop saw.
     enum class PassResult { Dispatched, Polled, ChannelLost };
 
-    // One pass, guarded so that one worker at a time reads and dispatches: read one report
-    // into InputReport and dispatch it, or poll after an empty read. ChannelLost when the
-    // receiver has gone or the channel has no read handle: nothing can come any more.
+    // One pass of the workers' loop, guarded so that one worker at a time reads and
+    // dispatches: read one report into InputReport and dispatch it, or poll after an empty
+    // read. ChannelLost when the receiver has gone or the channel has no read handle: nothing
+    // can come any more. Public so that tests and benchmarks drive the product's own pass.
     PassResult RunOnePass();
+
+private:
+    enum class SuccessNotice { Prompt, MessageBox };
     // Starts body on a thread kept in m_Workers, after joining the ones that have ended.
     void StartWorker(std::function<void()> body);
     bool Closing() const { return m_Closing; }
@@ -124,7 +133,19 @@ private:
     // Reads the next chunk and sends it; false (after FailUpdate) when the file ran out
     // before the whole payload was sent.
     bool SendNextChunk(std::uint8_t transport);
-    void FinishUpdate();
+    // The one success ending: the update-finished frame, StopFlag, the success text in the
+    // given form, the bar back to 0. Nothing when no update runs.
+    void FinishUpdate(std::uint8_t transport, SuccessNotice notice);
+    // The update's silence clock, shared by every worker: restarted when the update begins and
+    // after each reply the update handles (its dialogs included), never by other reports.
+    void NoteUpdateReply();
+    bool ReplySilenceExceeded() const;
+    // The worker's way out without an answer (unplugged, or silent too long): fails the update
+    // unless it has ended meanwhile or, for silence, a reply has come meanwhile. True when the
+    // worker ends its loop.
+    bool GiveUpOnReceiver(PassResult pass);
+    // Starts the version query that an arrival asked for while the update ran.
+    void StartDeferredVersionQuery();
     void ShowVersion(std::uint32_t versionWord);
 
     CHid& m_Hid;
@@ -143,4 +164,5 @@ private:
     std::atomic<bool> m_UpdateRunning{false};
     std::atomic<bool> m_VersionQueryDeferred{false};  // asked for while an update ran
     std::atomic<std::chrono::milliseconds> m_ReplySilenceLimit{std::chrono::seconds(30)};
+    std::atomic<std::chrono::steady_clock::time_point> m_LastUpdateReply{};
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The update engine on a CHid that has found and opened an emulated receiver, a scripted
 // user, and a temporary folder for image files. Replies are read and dispatched on the test
-// thread, as a worker would.
+// thread by the workers' own pass.
 #include "protocol/Frames.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/PollUntil.h"
@@ -24,17 +24,9 @@ protected:
         engine.ResetUpdateContext();
     }
 
-    // One pass of a worker loop: read one report and dispatch it, or poll. True when a report
+    // One pass of a worker loop (read one report and dispatch it, or poll). True when a report
     // came.
-    bool Pump()
-    {
-        if (hid.ReadHid(hid.InputReport.data()) == ReadReportCame) {
-            engine.DispatchReply(TransportCode, hid.InputReport.data() + 1);
-            return true;
-        }
-        SendCommand(hid, TransportCode, PollCommand, 0);
-        return false;
-    }
+    bool Pump() { return engine.RunOnePass() == CUpdateEngine::PassResult::Dispatched; }
 
     // Pumps replies until done() holds (at most WaitLimit).
     void PumpUntil(const std::function<bool()>& done)
@@ -57,11 +49,17 @@ protected:
         ASSERT_TRUE(PollUntil([&] { return !Pump(); }, WaitLimit, 0ms)) << "the receiver never rests";
     }
 
-    // The update worker's conversation: the update request, then replies until StopFlag.
-    void RunUpdate()
+    // The start of the update worker's conversation: the update runs from its request on.
+    void BeginUpdate()
     {
         engine.Context().StopFlag = 0;
         ASSERT_NE(SendCommand(hid, TransportCode, UpdateRequest, 0), 0);
+    }
+
+    // The update worker's conversation: the update request, then replies until StopFlag.
+    void RunUpdate()
+    {
+        ASSERT_NO_FATAL_FAILURE(BeginUpdate());
         PumpUntil([&] { return engine.Context().StopFlag != 0; });
     }
 

@@ -163,8 +163,7 @@ TEST_F(Sequence, ImageLengthZeroFailsAtTheFirstReady)
 TEST_F(Sequence, ImageGoneAtTheFirstReadyFails)
 {
     const auto path = ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
-    engine.Context().StopFlag = 0;
-    SendCommand(hid, TransportCode, UpdateRequest, 0);
+    BeginUpdate();
     PumpUntil([&] { return Context().UpdateState == StateImageChosen; });
     std::filesystem::remove(path);
     PumpUntil([&] { return Context().StopFlag != 0; });
@@ -178,8 +177,7 @@ TEST_F(Sequence, PayloadCutShortWhileStreamingFails)
 {
     const ImageBuilder image = ImageBuilder().Payload(PatternBytes(20000));
     const auto path = ChooseImage(image);
-    engine.Context().StopFlag = 0;
-    SendCommand(hid, TransportCode, UpdateRequest, 0);
+    BeginUpdate();
     PumpUntil([&] { return Context().UpdateState == StateStreaming; });
     std::filesystem::resize_file(path, image.InfoOffset() + FirmwareInfoSize + 100);
     PumpUntil([&] { return Context().StopFlag != 0; });
@@ -229,8 +227,7 @@ TEST_F(Sequence, CommandReply50EndsTheUpdateWithTheSuccessPrompt)
 TEST_F(Sequence, CommandReply50MidStreamLeavesStateAndFile)
 {
     ChooseImage(ImageBuilder().Payload(PatternBytes(200)));
-    engine.Context().StopFlag = 0;
-    SendCommand(hid, TransportCode, UpdateRequest, 0);
+    BeginUpdate();
     PumpUntil([&] { return Context().UpdateState == StateStreaming; });
     receiver->InjectReport(EmulatedReceiver::CommandReplyReport(50));
     PumpUntil([&] { return Context().StopFlag != 0; });
@@ -247,8 +244,7 @@ TEST_F(Sequence, ImageRequestDuringTheStreamStartsItAnew)
     const ImageBuilder second = ImageBuilder().Version(0x65).BodyLength(9).Payload(PatternBytes(100, 2));
     ChooseImage(first, "first.dat");
     ChooseImage(second, "second.dat");
-    engine.Context().StopFlag = 0;
-    SendCommand(hid, TransportCode, UpdateRequest, 0);
+    BeginUpdate();
     PumpUntil([&] { return Context().m_SentBytes >= 96; });
     const auto progressBefore = user.ProgressPositions().size();
 
@@ -322,8 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Bytes{0x00, 0x14, 0x01, 0x00, 0x31},                     // command 49 done
                     Bytes{0x00, 0x16, 0x07, 0x00, 0x13, 0, 0, 0, 0, 0, 0}));  // unknown status
 
-// Right after start nothing has streamed: a ready status finishes an update that never ran.
-TEST_F(Sequence, ReadyWithNoUpdateFinishes)
+// An update whose receiver is ready before anything has streamed (state 4 since the start):
+// the ready status finishes it.
+TEST_F(Sequence, ReadyBeforeAnythingStreamedFinishesTheRunningUpdate)
 {
     Context().StopFlag = 0;
     receiver->InjectReport(EmulatedReceiver::StatusReport(StatusReady));
@@ -339,13 +336,91 @@ TEST_F(Sequence, ReadyWithNoUpdateFinishes)
     EXPECT_EQ(user.ProgressPositions(), (std::vector<unsigned>{0}));
 }
 
+// Outcome replies that arrive while no update runs (a leftover read by a version worker, or
+// a reply after the update's outcome was shown) show nothing and send nothing: one update
+// never gets a second outcome, and a success is never shown for an update that did not run.
+struct StrayCase {
+    const char* name;
+    bool updateFirst;  // a whole update has ended before the reply comes
+    Bytes report;
+};
+
+void PrintTo(const StrayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StrayOutcome : public Sequence, public testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StrayOutcome, IsIgnoredWhileNoUpdateRuns)
+{
+    if (GetParam().updateFirst) {
+        ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
+        RunUpdate();
+        ASSERT_EQ(user.CallsOf(UiCall::MessageBox).size(), 1u);
+    }
+    const auto calls = user.Calls().size();
+    const auto finished = receiver->UpdateFinishedCount();
+    const auto frames = receiver->ReceivedFrames().size();
+
+    receiver->InjectReport(GetParam().report);
+    PumpAll();
+
+    EXPECT_EQ(user.Calls().size(), calls);
+    EXPECT_EQ(receiver->UpdateFinishedCount(), finished);
+    const auto after = receiver->ReceivedFrames();
+    for (auto i = frames; i < after.size(); ++i)
+        EXPECT_EQ(after[i][1], PollCommand);
+    EXPECT_EQ(Context().StopFlag, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StrayOutcome,
+    testing::Values(StrayCase{"ReadyRightAfterStart", false, EmulatedReceiver::StatusReport(StatusReady)},
+                    StrayCase{"ReadyAfterASuccess", true, EmulatedReceiver::StatusReport(StatusReady)},
+                    StrayCase{"CommandReply50RightAfterStart", false, EmulatedReceiver::CommandReplyReport(50)},
+                    StrayCase{"CommandReply50AfterASuccess", true, EmulatedReceiver::CommandReplyReport(50)},
+                    StrayCase{"FailureAfterASuccess", true, EmulatedReceiver::StatusReport(StatusFailed)},
+                    StrayCase{"FailureRightAfterStart", false, EmulatedReceiver::StatusReport(StatusAborted)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a failure mid-stream the bar keeps its position; the next update moves it only from
+// its second chunk on.
+TEST_F(Sequence, BarKeepsItsPositionAfterAFailureUntilTheNextSecondChunk)
+{
+    ChooseImage(ImageBuilder().Payload(PatternBytes(200)), "first.dat");
+    receiver->FailAtChunk(3, 0x15);
+    RunUpdate();
+    ASSERT_EQ(user.ProgressPositions(), (std::vector<unsigned>{32, 48}));
+    const auto failedAt = user.Calls().size();
+
+    receiver->FailAtChunk(1000, 0x15);  // out of reach: the next update succeeds
+    ChooseImage(ImageBuilder().Payload(PatternBytes(200)), "second.dat");
+    std::size_t chunksWhenFirstMoved = 0;
+    user.OnCall([&](const UiCall& call) {
+        if (call.kind == UiCall::Progress && chunksWhenFirstMoved == 0)
+            chunksWhenFirstMoved = receiver->ChunkCount();
+    });
+    RunUpdate();
+
+    EXPECT_EQ(chunksWhenFirstMoved, 2u);
+    const auto calls = user.Calls();
+    std::vector<unsigned> second;
+    for (auto i = failedAt; i < calls.size(); ++i)
+        if (calls[i].kind == UiCall::Progress)
+            second.push_back(static_cast<unsigned>(calls[i].value));
+    EXPECT_EQ(second, (std::vector<unsigned>{32, 48, 64, 80, 96, 100, 0}));
+}
+
 // The update-finished frame after the stream always goes over the HID channel; the other
 // frames go with the transport the dispatcher was given.
 TEST_F(Sequence, UpdateFinishedAfterTheStreamAlwaysUsesTheHidChannel)
 {
     const std::uint8_t ready[11] = {0x00, 0x16, 0x07, 0x00, 0x14};
     const std::uint8_t done50[11] = {0x00, 0x14, 0x01, 0x00, 0x32};
+    Context().StopFlag = 0;
     engine.DispatchReply(0x42, ready);
+    Context().StopFlag = 0;
     engine.DispatchReply(0x42, done50);
     EXPECT_EQ(receiver->UpdateFinishedCount(), 1u);
     EXPECT_EQ(user.CallsOf(UiCall::MessageBox).size(), 1u);

@@ -145,11 +145,13 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
     for (;;) {
         if (connection->gone) return HidReadResult::Gone;
         const auto now = std::chrono::steady_clock::now();
+        const bool mayRead = !connection->queue.empty() &&
+                             (!m_ReaderFilter || m_ReaderFilter(std::this_thread::get_id(), connection->queue.front().report));
         // A report that became ready only after the read's deadline belongs to a later read,
         // also when this thread wakes up late (coarse timers, a loaded machine).
-        if (now >= deadline && (connection->queue.empty() || connection->queue.front().readyAt > deadline))
+        if (now >= deadline && (!mayRead || connection->queue.front().readyAt > deadline))
             return HidReadResult::Timeout;
-        if (!connection->queue.empty() && connection->queue.front().readyAt <= now) {
+        if (mayRead && connection->queue.front().readyAt <= now) {
             const Bytes report = std::move(connection->queue.front().report);
             connection->queue.pop_front();
             length = std::min(report.size(), capacity);
@@ -158,7 +160,7 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
             return HidReadResult::Report;
         }
         auto wakeAt = deadline;
-        if (!connection->queue.empty()) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
+        if (mayRead) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
         m_Changed.wait_until(lock, wakeAt);
     }
 }
@@ -174,6 +176,7 @@ void EmulatedReceiver::HandleFrame(const Bytes& frame)
     switch (frame[1]) {
     case CommandUpdateRequest:
         ++m_UpdateRequests;
+        m_UpdateRequestWriter = std::this_thread::get_id();
         Reply(ImageRequestReport());
         break;
     case CommandPoll:
@@ -350,6 +353,13 @@ void EmulatedReceiver::ReplyCommand50WhenComplete(bool on) { SetLocked(m_Command
 
 void EmulatedReceiver::SetSilent(bool silent) { SetLocked(m_Silent, silent); }
 
+void EmulatedReceiver::SetReaderFilter(std::function<bool(std::thread::id, const Bytes&)> mayRead)
+{
+    std::lock_guard lock(m_Mutex);
+    m_ReaderFilter = std::move(mayRead);
+    m_Changed.notify_all();
+}
+
 void EmulatedReceiver::DropReadies(std::size_t count) { SetLocked(m_DropReadies, count); }
 
 void EmulatedReceiver::RepeatReadies(std::size_t count) { SetLocked(m_RepeatReadies, count); }
@@ -400,6 +410,7 @@ Bytes EmulatedReceiver::Payload() const { return Locked(m_Payload); }
 std::size_t EmulatedReceiver::ChunkCount() const { return Locked(m_Chunks); }
 std::size_t EmulatedReceiver::PollCount() const { return Locked(m_Polls); }
 std::size_t EmulatedReceiver::UpdateRequestCount() const { return Locked(m_UpdateRequests); }
+std::thread::id EmulatedReceiver::UpdateRequestWriter() const { return Locked(m_UpdateRequestWriter); }
 std::size_t EmulatedReceiver::VersionQueryCount() const { return Locked(m_VersionQueries); }
 std::size_t EmulatedReceiver::UpdateFinishedCount() const { return Locked(m_UpdateFinished); }
 std::size_t EmulatedReceiver::MalformedCount() const { return Locked(m_Malformed); }

@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "device/HidBus.h"
@@ -77,6 +78,11 @@ public:
     void RepeatReadies(std::size_t count);
     // Every reply becomes readable only this long after the frame that caused it.
     void SetReplyDelay(std::chrono::milliseconds delay);
+    // Decides which thread may read the report at the head of a handle's queue: while the
+    // filter says no, that thread's reads find nothing and the report waits there for another
+    // reader. Lets a test choose which worker reads what. The filter runs with the receiver
+    // locked and may call its accessors (UpdateRequestWriter, for one).
+    void SetReaderFilter(std::function<bool(std::thread::id reader, const Bytes& report)> mayRead);
     // Puts arbitrary bytes (at most 64) into every open handle as one input report.
     void InjectReport(const Bytes& report);
     // Unplug: every open handle reports Gone from now on, opens fail and the conversation
@@ -93,6 +99,7 @@ public:
     std::size_t ChunkCount() const;               // image chunks of the current image
     std::size_t PollCount() const;
     std::size_t UpdateRequestCount() const;
+    std::thread::id UpdateRequestWriter() const;  // the thread that wrote the last UpdateRequest
     std::size_t VersionQueryCount() const;
     std::size_t UpdateFinishedCount() const;
     std::size_t MalformedCount() const;           // reports or frames it could not take
@@ -180,12 +187,14 @@ private:
     std::size_t m_RepeatReadies = 0;
     std::deque<Bytes> m_HeldBack;
     std::chrono::milliseconds m_ReplyDelay{0};
+    std::function<bool(std::thread::id, const Bytes&)> m_ReaderFilter;
 
     // records
     std::vector<Bytes> m_Reports;
     std::vector<Bytes> m_Frames;
     std::size_t m_Polls = 0;
     std::size_t m_UpdateRequests = 0;
+    std::thread::id m_UpdateRequestWriter;
     std::size_t m_VersionQueries = 0;
     std::size_t m_UpdateFinished = 0;
     std::size_t m_Malformed = 0;

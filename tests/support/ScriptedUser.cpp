@@ -61,10 +61,23 @@ std::wstring ScriptedUser::StatusText() const
     return m_StatusText;
 }
 
-void ScriptedUser::Record(UiCall call)
+void ScriptedUser::OnCall(std::function<void(const UiCall&)> hook)
 {
     std::lock_guard lock(m_Mutex);
-    m_Calls.push_back(std::move(call));
+    m_CallHook = std::move(hook);
+}
+
+void ScriptedUser::Record(UiCall call)
+{
+    std::function<void(const UiCall&)> hook;
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Calls.push_back(call);
+        hook = m_CallHook;
+    }
+    // Outside the lock: the hook may act on the engine, which may call back.
+    if (hook)
+        hook(call);
 }
 
 int ScriptedUser::ShowPrompt(std::wstring text, int form)

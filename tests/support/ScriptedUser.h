@@ -28,6 +28,8 @@ public:
     void QueueChooserCancel();
     // Runs on the calling thread at every prompt, before the answer is given.
     void OnPrompt(std::function<void(const std::wstring& text, int form)> hook);
+    // Runs on the calling thread after every call has been recorded (before a prompt's hook).
+    void OnCall(std::function<void(const UiCall&)> hook);
 
     std::vector<UiCall> Calls() const;
     std::vector<UiCall> CallsOf(UiCall::Kind kind) const;
@@ -52,5 +54,6 @@ private:
     std::deque<int> m_PromptAnswers;
     std::deque<std::optional<std::wstring>> m_ChooserAnswers;
     std::function<void(const std::wstring&, int)> m_PromptHook;
+    std::function<void(const UiCall&)> m_CallHook;
     std::wstring m_StatusText;
 };

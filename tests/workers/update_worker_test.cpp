@@ -1,6 +1,7 @@
 // The update worker from the Update button to the rescan: its outcomes, a receiver that goes
-// away, an UpdateRequest that cannot be written, a second press while it runs, and a version
-// worker reading the same channel meanwhile.
+// away or keeps silent, an UpdateRequest that cannot be written, a second press while it runs,
+// and a version query asked for meanwhile.
+#include "device/DeviceWatcher.h"
 #include "tests/support/EmulatedReceiver.h"
 #include "protocol/Frames.h"
 #include "common/Texts.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -86,6 +89,16 @@ const OutcomeCase OutcomeCases[] = {
      {TextUpdateFailed}, 0, false, false},
     {"UnpluggedAtFirmwareInformation", [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(0); }, true,
      {TextUpdateFailed}, 0, false, false},
+    // Gone while the success message is shown: the rescan turns the button off and empties the
+    // status line.
+    {"SuccessThenGoneBeforeTheRescan",
+     [](EmulatedReceiver& r, ScriptedUser& u) {
+         u.OnCall([&r](const UiCall& call) {
+             if (call.kind == UiCall::MessageBox)
+                 r.Unplug();
+         });
+     },
+     true, {}, TextUpdateSucceeded, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, UpdateOutcome, testing::ValuesIn(OutcomeCases),
@@ -129,21 +142,72 @@ TEST_F(UpdateWorker, SilentReceiverEndsTheUpdateWithTheFailureMessage)
     EXPECT_FALSE(engine.UpdateRunning());
 }
 
-// The worker ends at once when its first write fails: no rescan, StopFlag left at 0 and the
-// button left off, but the user is told that the update failed.
+// The worker ends at once when its first write fails: no rescan and the button left off, but
+// the user is told that the update failed. No update runs afterwards (StopFlag 1), so a
+// late ready status cannot report a success.
 TEST_F(UpdateWorker, UnwritableUpdateRequestEndsTheWorkerWithoutARescan)
 {
     ASSERT_EQ(hid.OpenHidByPath(), 1);
     receiver->Unplug();
-    engine.Context().StopFlag = 0;
 
     EXPECT_EQ(engine.UpdateThread(), 0u);
 
-    EXPECT_EQ(engine.Context().StopFlag, 0u);
+    EXPECT_EQ(engine.Context().StopFlag, 1u);
     EXPECT_EQ(user.PromptTexts(), std::vector<std::wstring>{LoadText(TextUpdateFailed)});
     EXPECT_TRUE(user.CallsOf(UiCall::EnableButton).empty());
     EXPECT_TRUE(user.CallsOf(UiCall::StatusLine).empty());
     EXPECT_EQ(receiver->UpdateRequestCount(), 0u);
+}
+
+// An arrival while the update starts defers its version query; when the UpdateRequest then
+// cannot be written (the channel the button opened went with the old device), the query
+// still runs as the worker ends.
+TEST_F(UpdateWorker, DeferredVersionQueryRunsWhenTheUpdateRequestFails)
+{
+    bool replugged = false;
+    user.OnCall([&](const UiCall& call) {
+        if (call.kind != UiCall::EnableButton || call.value != 0 || replugged)
+            return;
+        replugged = true;
+        receiver->Unplug();
+        receiver->Plug();
+        engine.HandleDeviceChange(DeviceArrival);
+    });
+
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WorkersEnd());
+
+    ASSERT_TRUE(replugged);
+    EXPECT_EQ(receiver->UpdateRequestCount(), 0u);
+    EXPECT_EQ(user.PromptTexts(), std::vector<std::wstring>{LoadText(TextUpdateFailed)});
+    EXPECT_EQ(receiver->VersionQueryCount(), 1u);
+    EXPECT_EQ(user.StatusText(), L"V1.23");
+}
+
+// Only replies that the update handles count against the silence limit: a receiver that keeps
+// sending reports the dispatcher ignores still ends the update with the failure message.
+TEST_F(UpdateWorker, IgnoredReportsDoNotHoldOffTheSilenceLimit)
+{
+    engine.SetReplySilenceLimit(std::chrono::milliseconds(200));
+    ChooseImage(ImageBuilder().Payload(PatternBytes(300, 5)));
+    receiver->PauseAtChunk(2);
+    std::atomic<bool> stop{false};
+    std::thread chatter([&] {
+        const Bytes ignored = EmulatedReceiver::FrameReport({0x00, 0x04, 0x07, 0x00, 0x14});
+        while (!stop) {
+            receiver->InjectReport(ignored);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    engine.OnUpdateButton();
+    const bool ended = PollUntil([&] { return !engine.UpdateRunning(); });
+    stop = true;
+    chatter.join();
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateFailed));
+    EXPECT_EQ(receiver->ChunkCount(), 2u);
+    EXPECT_FALSE(receiver->UpdateDone());
 }
 
 TEST_F(UpdateWorker, ButtonDoesNothingWhenTheChannelCannotBeOpened)
@@ -223,25 +287,6 @@ TEST_F(UpdateWorker, VersionAndUpdateWorkersShareTheChannel)
 
     engine.Shutdown();
     EXPECT_FALSE(engine.WorkersRunning());
-}
-
-// A version report that the update worker reads ends the version worker too.
-TEST_F(UpdateWorker, VersionReportReadByEitherWorkerEndsTheVersionWorker)
-{
-    receiver->SetSilent(true);
-    engine.StartVersionQuery();
-    ASSERT_TRUE(PollUntil([&] { return receiver->PollCount() >= 1; }));
-    HoldAtConfirmation();
-    receiver->SetSilent(false);
-    ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
-    engine.OnUpdateButton();
-    ASSERT_TRUE(PollUntil([&] { return confirmation.Waiting() == 1; }));
-
-    receiver->InjectReport(EmulatedReceiver::StatusReport(StatusVersionCode, DefaultReceiverVersion));
-    confirmation.Open();
-    ASSERT_TRUE(WorkersEnd());
-    EXPECT_EQ(user.StatusText(), L"V1.23");
-    EXPECT_TRUE(receiver->UpdateDone());
 }
 
 }  // namespace
