@@ -1,0 +1,42 @@
+#pragma once
+// Device arrivals and removals from RegisterDeviceNotificationW: the production
+// IDeviceWatcher on Windows. The notifications go to a message-only window that the watcher
+// keeps on its own thread; the front end's window is not needed, and a front end without a
+// window (the terminal) is told the same way.
+#include "device/DeviceWatcher.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class NotificationDeviceWatcher final : public IDeviceWatcher {
+public:
+    NotificationDeviceWatcher() = default;
+    ~NotificationDeviceWatcher() override;
+    NotificationDeviceWatcher(const NotificationDeviceWatcher&) = delete;
+    NotificationDeviceWatcher& operator=(const NotificationDeviceWatcher&) = delete;
+
+    // Starts the thread, its window and the registration for every device interface class;
+    // false when any of them fails. Starting a started watcher keeps it running.
+    bool Start() override;
+    void Stop() override;
+    // There is no descriptor on Windows: -1. Listeners use the events-waiting handler.
+    int Descriptor() const override;
+    void SetEventsWaitingHandler(std::function<void()> handler) override;
+    std::vector<std::uint32_t> TakeEvents() override;
+
+    // Queues the events one device-change message stands for (called on the watcher's thread).
+    void OnDeviceChange(std::uint32_t eventType, const void* data);
+
+private:
+    void Run();
+
+    std::thread m_Thread;
+    void* m_Window = nullptr;  // HWND, owned by the thread; guarded by m_Mutex
+    std::function<void()> m_Handler;
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Ready;
+    enum class State { Stopped, Starting, Running, Failed } m_State = State::Stopped;  // guarded
+    std::vector<std::uint32_t> m_Events;  // guarded by m_Mutex
+};
