@@ -1,5 +1,6 @@
 #include "qt/BackgroundDrag.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -9,6 +10,15 @@ CBackgroundDrag::CBackgroundDrag(QWidget* window) : QObject(window), m_Window(wi
     window->installEventFilter(this);
 }
 
+bool CBackgroundDrag::OnOwnSurface(const QPoint& position) const
+{
+    // A control that ignores a press (the progress bar, for one) passes it up to the window;
+    // such a press is the control's, not the window's. Static texts and disabled controls
+    // take no presses: those reach the window itself, as on the original platform.
+    const QWidget* child = m_Window->childAt(position);
+    return child == nullptr || qobject_cast<const QLabel*>(child) != nullptr || !child->isEnabled();
+}
+
 bool CBackgroundDrag::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_Window)
@@ -16,7 +26,7 @@ bool CBackgroundDrag::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
+        if (mouse->button() != Qt::LeftButton || !OnOwnSurface(mouse->position().toPoint()))
             return false;
         // The window manager moves the window where it can; elsewhere (no window manager,
         // offscreen) the window follows the pointer by hand.

@@ -1,6 +1,6 @@
 #pragma once
 // Lets the user move a window by pressing the left button anywhere on its own surface
-// (or on a child that passes the press on, such as a static text) and dragging.
+// (static texts included) and dragging; a press on any other control never moves it.
 #include <QObject>
 #include <QPoint>
 
@@ -15,6 +15,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when position (in the window's coordinates) is on the window's own surface.
+    bool OnOwnSurface(const QPoint& position) const;
+
     QWidget* m_Window;
     bool m_Dragging = false;
     QPoint m_GrabOffset;  // pointer position minus window position at the press

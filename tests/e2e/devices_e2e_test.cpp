@@ -161,4 +161,22 @@ TEST_F(Devices, DriveCopyModelAtTheStartStillLetsTheWindowFollowDevices)
     EXPECT_TRUE(WorkersEnd());
 }
 
+// The receiver reports its version and goes; a drive-copy model attached afterwards switches
+// the status line on with the version known from before (the drive copy asks for none).
+TEST_F(Devices, DriveCopyModelAttachedLaterShowsTheLastReportedVersion)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithReceiver());
+    receiver->Unplug();
+    seams.watcher.PostHidRemoval();
+    ASSERT_TRUE(WaitUntil([&] { return !Button().isEnabled(); }));
+    ASSERT_TRUE(StatusLine().text().isEmpty());
+
+    seams.AttachDriveCopyModel();
+    seams.watcher.PostNodesChanged();
+    ASSERT_TRUE(WaitUntil([&] { return Button().isEnabled(); }));
+    EXPECT_EQ(StatusLine().text(), QStringLiteral("V1.23"));
+    EXPECT_EQ(receiver->VersionQueryCount(), 1u);
+    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+}
+
 }  // namespace

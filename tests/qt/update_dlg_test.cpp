@@ -219,7 +219,8 @@ TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
 
 INSTANTIATE_TEST_SUITE_P(Places, BackgroundDrag,
                          testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", 115, true},
-                                         DragCase{"UpdateButton", 123, false}),
+                                         DragCase{"StatusLine", 116, true}, DragCase{"UpdateButton", 123, false},
+                                         DragCase{"ProgressBar", 119, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
