@@ -242,7 +242,7 @@ TEST_F(WindowTest, DriveCopyLandsByteForByteOnARealDriveLetter)
 {
     wchar_t letter[8] = {};
     if (GetEnvironmentVariableW(L"ORVANE_TEST_DRIVE", letter, 8) == 0) {
-        wchar_t reason[256] = L"no test drive (run through with-drive-letter.sh)";
+        wchar_t reason[256] = L"no test drive (run through tests/drivecopy/windows/with-test-drive.sh)";
         GetEnvironmentVariableW(L"ORVANE_TEST_DRIVE_SKIP", reason, 256);
         GTEST_SKIP() << std::filesystem::path(reason).string();
     }
