@@ -3,7 +3,8 @@
 #include "drivecopy/StagingFile.h"
 #include "drivecopy/VolumeList.h"
 
-CSystemSeams::CSystemSeams() : m_Devices(MakeSystemDevices())
+CSystemSeams::CSystemSeams()
+    : m_Devices(MakeSystemDevices())
 {
 }
 
