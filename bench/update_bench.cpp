@@ -2,6 +2,7 @@
 // whole update (selection, paced stream, finish) against the emulated receiver.
 #include "protocol/Frames.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScriptedUser.h"
 #include "protocol/UpdateEngine.h"

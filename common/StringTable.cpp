@@ -27,6 +27,8 @@ constexpr Entry kEntries[] = {
     {3041, L"复制固件到设备失败，请重试！"},
     {3042, L"无法在程序目录中写入暂存文件“1.dat”！"},
     {3043, L"升级正在进行中，请等待其完成。"},
+    {3060, L"无权访问：需 udev 规则"},
+    {3061, L"已连接接收器，但当前用户无权打开它。请安装 udev 规则 70-orvane-update.rules（见 README），然后重新插入接收器。"},
     {4016, L"1.  Connect the receiver to the USB port of your PC, then press\r\n   the Home button to turn on the controller.\r\n\r\n2. Ensure the controller is connected to the receiver, then keep\r\n   holding Select + Home buttons for 3 seconds.\r\n\r\n3. Click \"USB Update\" button and select firmware file(.dat)."},
     {4017, L"Open file error! Please check the file!"},
     {4023, L"Orvane Update"},
@@ -39,6 +41,8 @@ constexpr Entry kEntries[] = {
     {4041, L"Copying the firmware to the device failed! Please try again."},
     {4042, L"Cannot write the staging file \"1.dat\" in the program's folder!"},
     {4043, L"An update is already running. Please wait until it has finished."},
+    {4060, L"No access: udev rule"},
+    {4061, L"The receiver is connected, but this user may not open it. Install the udev rule 70-orvane-update.rules (see the README), then plug the receiver in again."},
 };
 
 }  // namespace

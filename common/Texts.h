@@ -39,4 +39,8 @@ enum TextId : int {
     TextDriveCopyFailed = 41,
     TextStagingFileError = 42,
     TextUpdateAlreadyRunning = 43,
+    // The receiver's node is there but this user may not open it: the status line's short
+    // form, and the whole explanation with the fix.
+    TextReceiverNoAccess = 60,
+    TextReceiverNoAccessHelp = 61,
 };

@@ -38,7 +38,8 @@ public:
     virtual void EnableUpdateButton(bool enable) = 0;
 
     // The status line, control 116: true shows the status text, false empties the line
-    // (the status text itself is kept).
+    // (the status text itself is kept). A front end may say there, instead of nothing, why an
+    // attached receiver cannot be used (CHid::ScanFailure).
     virtual void ShowStatusLine(bool show) = 0;
 
     // Stores text as the status text and shows it in the status line at once.

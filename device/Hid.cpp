@@ -37,7 +37,11 @@ int CHid::OpenHidByPath()
         m_hWriteHandle = writeHandle;
         ++m_HandleGeneration;
     }
-    if (!writeHandle) return 0;
+    if (!writeHandle) {
+        NoteFailure(path.empty() ? HidFailure{HidFailureKind::NotFound, "no receiver has been found yet"}
+                                 : m_Bus.LastOpenFailure());
+        return 0;
+    }
 
     HandlePtr readHandle(m_Bus.Open(path));
     {
@@ -46,10 +50,39 @@ int CHid::OpenHidByPath()
         ++m_HandleGeneration;
         if (readHandle) m_bGone = false;
     }
-    if (!readHandle) return 0;
+    if (!readHandle) {
+        NoteFailure(m_Bus.LastOpenFailure());
+        return 0;
+    }
 
     SetReadTimeout(OpenReadTimeoutMs);
     return 1;
+}
+
+void CHid::NoteFailure(HidFailure failure)
+{
+    // A seam that failed without saying why still leaves a reason behind.
+    if (failure.kind == HidFailureKind::None) failure.kind = HidFailureKind::Other;
+    std::lock_guard lock(m_FailureMutex);
+    m_LastFailure = std::move(failure);
+}
+
+HidFailure CHid::LastFailure() const
+{
+    std::lock_guard lock(m_FailureMutex);
+    return m_LastFailure;
+}
+
+HidFailure CHid::ScanFailure() const
+{
+    std::lock_guard lock(m_FailureMutex);
+    return m_ScanFailure;
+}
+
+std::array<std::uint8_t, 128> CHid::OutputReport() const
+{
+    std::lock_guard lock(m_WriteMutex);
+    return m_OutputReport;
 }
 
 void CHid::SetReadTimeout(std::uint32_t milliseconds)
@@ -110,10 +143,12 @@ std::uint32_t CHid::ReadHid(std::uint8_t* destination)
         return ReadTimedOut;
     case HidReadResult::Gone:
         NoteGone(generation);
+        NoteFailure({HidFailureKind::Unplugged, handle->LastFailure().text});
         return ReadDeviceGone;
     case HidReadResult::Error:
         break;
     }
+    NoteFailure(handle->LastFailure());
     return ReadFailed;
 }
 
@@ -124,24 +159,26 @@ int CHid::WriteHid(const std::uint8_t* payload, std::uint8_t length)
     // Filling OutputReport and writing it is one step: another thread's report can neither
     // mix into this one nor overwrite it before it is sent.
     std::lock_guard writer(m_WriteMutex);
-    std::fill_n(OutputReport.begin(), m, std::uint8_t{0});
-    OutputReport[0] = OutputReportId;
+    std::fill_n(m_OutputReport.begin(), m, std::uint8_t{0});
+    m_OutputReport[0] = OutputReportId;
     // Payload bytes beyond the report are not sent, so they are not copied either.
     const std::size_t copied = m == 0 ? 0 : std::min<std::size_t>(length, m - 1);
-    if (copied != 0) std::memcpy(OutputReport.data() + 1, payload, copied);
+    if (copied != 0) std::memcpy(m_OutputReport.data() + 1, payload, copied);
 
     std::uint64_t generation = 0;
     HandlePtr handle = CurrentWriteHandle(generation);
     if (!handle) return 0;
 
-    switch (handle->Write(OutputReport.data(), m)) {
+    switch (handle->Write(m_OutputReport.data(), m)) {
     case HidWriteResult::Written:
         return 1;
     case HidWriteResult::Gone:
         NoteGone(generation);
+        NoteFailure({HidFailureKind::Unplugged, handle->LastFailure().text});
         return 0;
     case HidWriteResult::Error:
         break;
     }
+    NoteFailure(handle->LastFailure());
     return 0;
 }

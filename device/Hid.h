@@ -32,6 +32,19 @@ std::size_t InputReportLength(std::uint32_t deviceModel);
 // 4096 when vendorId is the configured vendor and productId the receiver's, else 4097.
 std::uint32_t ClassifyHidDevice(std::uint16_t vendorId, std::uint16_t productId);
 
+// Lock order. A thread holding one of these guards takes only guards further down the list,
+// so the two workers and the GUI thread can never wait on each other in a circle:
+//   1. the dispatch guard  CUpdateEngine::m_DispatchMutex: one worker pass (read, dispatch,
+//                          poll) or channel open at a time
+//   2. the frame guard     the frame assembly area in protocol/Frames.cpp: a frame is built,
+//                          cut into reports and written as one step
+//   3. the write guard     CHid::m_WriteMutex: OutputReport filled and written as one step
+//                          (the read guard, CHid::m_ReadMutex, stands at the same level for reads)
+//   4. the handle guard    CHid::m_HandleMutex: the current pair of handles and its generation
+// Apart from these, CHid::m_ScanMutex (one scan at a time) is never taken under any of them;
+// under it a scan takes the watch guard (m_WatchMutex). The path guard (m_PathMutex) and the
+// failure guard (m_FailureMutex) are leaves: nothing is taken while they are held.
+
 class CHid {
 public:
     CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher);
@@ -59,25 +72,36 @@ public:
     // drive-copy model keeps the HID registration from being made.
     bool WatchDeviceChanges();
 
-    // A copy of m_DevicePath, safe while another thread scans.
+    // --- guarded state, read through copies taken under its guard ---
+    // m_DevicePath, safe while another thread scans.
     std::string DevicePath() const;
+    // The output report as the last WriteHid filled it.
+    std::array<std::uint8_t, 128> OutputReport() const;
+    // m_bNotifyRegistered: 1 once the first HID scan has made the registration.
+    std::uint32_t NotifyRegistered() const;
+    // m_hDevNotify: the started watcher; null until registered.
+    IDeviceWatcher* DevNotify() const;
+
+    // --- why things failed ---
+    // The last failure of an open, a read or a write on the channel, or of a scan that saw the
+    // receiver's node but could not open it. Kind None until something fails.
+    HidFailure LastFailure() const;
+    // Why the last HID scan did not find the receiver although a node with its ids is listed
+    // (for instance PermissionDenied without the udev rule). Kind None when the receiver was
+    // found, when no node with its ids is listed, and after a scan that took the drive-copy path.
+    HidFailure ScanFailure() const;
 
     // Process-wide model state; one CHid exists per process.
     std::atomic<std::uint32_t> DeviceModel{0};
     std::atomic<std::uint32_t> DriveCopyMode{0};
 
-    // The input report buffer the workers read into (report id stripped).
+    // The input report buffer the workers read into (report id stripped); used under the
+    // dispatch guard.
     std::array<std::uint8_t, 64> InputReport{};
 
-    // The output report as last filled by WriteHid (guarded by m_WriteMutex).
-    std::array<std::uint8_t, 128> OutputReport{};
-
-    IDeviceNotifyWindow* m_hNotifyWnd = nullptr;
+    IDeviceNotifyWindow* m_hNotifyWnd = nullptr;  // set by the window before its first scan
     std::atomic<std::uint32_t> m_bDeviceFound{0};
-    std::string m_DevicePath;  // guarded by m_PathMutex; read it through DevicePath()
     std::atomic<std::uint32_t> m_ReadTimeout{0};
-    std::uint32_t m_bNotifyRegistered = 0;  // guarded by m_ScanMutex
-    IDeviceWatcher* m_hDevNotify = nullptr;  // the started watcher; null until registered
 
 private:
     using HandlePtr = std::shared_ptr<IHidHandle>;
@@ -87,6 +111,7 @@ private:
     HandlePtr CurrentWriteHandle(std::uint64_t& generation) const;
     HandlePtr CurrentReadHandle(std::uint64_t& generation) const;
     void NoteGone(std::uint64_t generation);
+    void NoteFailure(HidFailure failure);
 
     IHidBus& m_Bus;
     IUsbDeviceList& m_UsbDevices;
@@ -99,12 +124,23 @@ private:
     HandlePtr m_hReadHandle;   // guarded by m_HandleMutex
     std::uint64_t m_HandleGeneration = 0;  // guarded by m_HandleMutex; counts opens
 
-    std::mutex m_WriteMutex;  // one writer: fill OutputReport and write it as one step
+    mutable std::mutex m_WriteMutex;  // one writer: fill OutputReport and write it as one step
+    std::array<std::uint8_t, 128> m_OutputReport{};  // guarded by m_WriteMutex
     std::mutex m_ReadMutex;   // one reader: read a report and copy it into the destination
+
     mutable std::mutex m_PathMutex;
-    std::mutex m_ScanMutex;   // one scan at a time (GUI thread and the update worker)
-    std::mutex m_WatchMutex;
-    bool m_bWatching = false;  // guarded by m_WatchMutex
+    std::string m_DevicePath;  // guarded by m_PathMutex
+
+    mutable std::mutex m_ScanMutex;  // one scan at a time (GUI thread and the update worker)
+    std::uint32_t m_bNotifyRegistered = 0;  // guarded by m_ScanMutex
+
+    mutable std::mutex m_WatchMutex;
+    bool m_bWatching = false;                // guarded by m_WatchMutex
+    IDeviceWatcher* m_hDevNotify = nullptr;  // guarded by m_WatchMutex
+
+    mutable std::mutex m_FailureMutex;
+    HidFailure m_LastFailure;  // guarded by m_FailureMutex
+    HidFailure m_ScanFailure;  // guarded by m_FailureMutex
 
     std::atomic<bool> m_bGone{false};
 };

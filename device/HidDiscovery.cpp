@@ -28,6 +28,8 @@ int CHid::FindUpdateDevice()
     DriveCopyMode = std::any_of(devices.begin(), devices.end(), IsDriveCopyModel) ? 1 : 0;
     if (DriveCopyMode != 0) {
         DeviceModel = ModelReceiver;
+        std::lock_guard lock(m_FailureMutex);
+        m_ScanFailure = {};
         return 1;
     }
 
@@ -45,15 +47,33 @@ int CHid::FindUpdateDevice()
     return found ? 1 : 0;
 }
 
+namespace {
+bool ListedAsReceiver(const ListedHidInterface& listed)
+{
+    return listed.idsKnown && ClassifyHidDevice(listed.vendorId, listed.productId) == ModelReceiver;
+}
+}  // namespace
+
 bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
 {
     handle.reset();
     // DeviceModel selects the report length of writes that may be running meanwhile, so it
     // is assigned once, after the walk.
     std::uint32_t lastModel = 0;
-    for (const std::string& path : m_Bus.EnumerateInterfaces()) {
+    // Why the receiver's node, listed with its ids, could not be opened: the first such
+    // reason is kept, so the user hears of it instead of seeing a receiver that is "not there".
+    HidFailure receiverFailure;
+    for (const ListedHidInterface& listed : m_Bus.ListInterfaces()) {
+        const std::string& path = listed.path;
         std::unique_ptr<IHidHandle> candidate = m_Bus.Open(path);
-        if (!candidate) continue;
+        if (!candidate) {
+            if (ListedAsReceiver(listed) && receiverFailure.kind == HidFailureKind::None) {
+                receiverFailure = m_Bus.LastOpenFailure();
+                if (receiverFailure.kind == HidFailureKind::None) receiverFailure.kind = HidFailureKind::Other;
+                if (receiverFailure.text.empty()) receiverFailure.text = "cannot open " + path;
+            }
+            continue;
+        }
 
         std::uint16_t vendorId = 0;
         std::uint16_t productId = 0;
@@ -68,10 +88,15 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
             }
             handle = std::move(candidate);
             DeviceModel = ModelReceiver;
+            std::lock_guard lock(m_FailureMutex);
+            m_ScanFailure = {};
             return true;
         }
     }
     if (lastModel != 0) DeviceModel = lastModel;
+    std::lock_guard lock(m_FailureMutex);
+    if (receiverFailure.kind != HidFailureKind::None) m_LastFailure = receiverFailure;
+    m_ScanFailure = std::move(receiverFailure);
     return false;
 }
 
@@ -79,8 +104,21 @@ bool CHid::RegisterArrivalNotification()
 {
     // HID arrivals and removals come through the same watcher as every other device change.
     if (!WatchDeviceChanges()) return false;
+    std::lock_guard lock(m_WatchMutex);
     m_hDevNotify = &m_Watcher;
     return true;
+}
+
+std::uint32_t CHid::NotifyRegistered() const
+{
+    std::lock_guard lock(m_ScanMutex);
+    return m_bNotifyRegistered;
+}
+
+IDeviceWatcher* CHid::DevNotify() const
+{
+    std::lock_guard lock(m_WatchMutex);
+    return m_hDevNotify;
 }
 
 bool CHid::WatchDeviceChanges()

@@ -279,8 +279,16 @@ void CUpdateDlg::EnableUpdateButton(bool enable)
 
 void CUpdateDlg::ShowStatusLine(bool show)
 {
-    m_GuiCaller.Call(
-        [this, show] { m_pStatusLine->setText(show ? QString::fromStdWString(m_StatusText) : QString()); });
+    // A receiver whose node may not be opened would otherwise look exactly like no receiver:
+    // the emptied line says so instead, and its tooltip names the fix.
+    const bool noAccess = !show && m_Hid.ScanFailure().kind == HidFailureKind::PermissionDenied;
+    m_GuiCaller.Call([this, show, noAccess] {
+        if (show)
+            m_pStatusLine->setText(QString::fromStdWString(m_StatusText));
+        else
+            m_pStatusLine->setText(noAccess ? QString::fromStdWString(LoadText(TextReceiverNoAccess)) : QString());
+        m_pStatusLine->setToolTip(noAccess ? QString::fromStdWString(LoadText(TextReceiverNoAccessHelp)) : QString());
+    });
 }
 
 void CUpdateDlg::SetStatusText(const std::wstring& text)
@@ -288,6 +296,7 @@ void CUpdateDlg::SetStatusText(const std::wstring& text)
     m_GuiCaller.Call([this, text] {
         m_StatusText = text;
         m_pStatusLine->setText(QString::fromStdWString(m_StatusText));
+        m_pStatusLine->setToolTip(QString());
     });
 }
 

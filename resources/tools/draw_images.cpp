@@ -1,7 +1,8 @@
 // Draws the prompt's button bitmaps (70 x 22), its background panel (300 x 127) and the
-// window icon (32 x 32) into the folder given as the only argument. The bitmaps are saved
-// as 24-bit uncompressed BMP, the icon as a 32-bit PNG with alpha (for the Qt window) and as
-// a one-image .ico (for the Windows resource script).
+// window icon (32 x 32) into the folder given as the first argument, and, given a second one,
+// the same icon at the desktop's usual sizes into that icon theme folder (NxN/apps/). The
+// bitmaps are saved as 24-bit uncompressed BMP, the icons as 32-bit PNGs with alpha;
+// the window icon also as a one-image .ico (for the Windows resource script).
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -74,12 +75,14 @@ QImage DrawPanel()
 }
 
 // A red rounded tile with a light arrow pointing down onto a bar: "put onto the device".
-QImage DrawIcon()
+// Drawn on a 32-unit grid and scaled, so every icon size shows the same picture.
+QImage DrawIcon(int size = 32)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(size / 32.0, size / 32.0);
     painter.setPen(QPen(kFrameLight, 1));
     painter.setBrush(kPanelRed);
     painter.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
@@ -173,8 +176,8 @@ bool SaveIco(const QImage& picture, const QDir& folder, const QString& name)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw-images <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: draw-images <output folder> [<icon theme folder>]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -195,5 +198,15 @@ int main(int argc, char** argv)
     ok &= Save(DrawPanel(), folder, QStringLiteral("134.bmp"), "BMP");
     ok &= Save(DrawIcon(), folder, QStringLiteral("110.png"), "PNG");
     ok &= SaveIco(DrawIcon(), folder, QStringLiteral("110.ico"));
+
+    // The desktop's icon theme folder (hicolor): the same icon at the usual sizes.
+    if (argc == 3) {
+        const QDir theme(QString::fromLocal8Bit(argv[2]));
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString sub = QStringLiteral("%1x%1/apps").arg(size);
+            ok &= theme.mkpath(sub);
+            ok &= Save(DrawIcon(size), QDir(theme.filePath(sub)), QStringLiteral("orvane-update.png"), "PNG");
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -72,7 +72,8 @@ TEST_F(ChannelFixture, WriteWithOtherModelCopiesNothing)
     hid.DeviceModel = ModelOther;
     const Bytes second(10, 0xEE);
     hid.WriteHid(second.data(), 10);
-    EXPECT_TRUE(std::equal(first.begin(), first.end(), hid.OutputReport.begin() + 1));
+    const auto report = hid.OutputReport();
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), report.begin() + 1));
 }
 
 TEST_F(ChannelFixture, WriteBeforeOpenFillsButSendsNothing)
@@ -80,8 +81,9 @@ TEST_F(ChannelFixture, WriteBeforeOpenFillsButSendsNothing)
     hid.DeviceModel = ModelReceiver;
     const Bytes payload = Sequence(6, 1);
     EXPECT_EQ(hid.WriteHid(payload.data(), 6), 0);
-    EXPECT_EQ(hid.OutputReport[0], OutputReportId);
-    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), hid.OutputReport.begin() + 1));
+    const auto report = hid.OutputReport();
+    EXPECT_EQ(report[0], OutputReportId);
+    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), report.begin() + 1));
     EXPECT_TRUE(receiver->ReceivedReports().empty());
 }
 

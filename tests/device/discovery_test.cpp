@@ -15,55 +15,84 @@ constexpr std::uint16_t OtherProduct = 0x7E57;
 static_assert(OtherProduct != ReceiverProductId);
 
 struct HidInterface {
-    const char* path;
-    std::uint16_t vendorId;
-    std::uint16_t productId;
+    const char* path = nullptr;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
     bool receiver = false;
     bool openFails = false;
     bool attributesFail = false;
+    bool openDenied = false;
 };
 
 struct ScanCase {
-    const char* name;
-    std::vector<UsbDeviceIds> usbDevices;
-    std::vector<HidInterface> hidInterfaces;
-    int result;
-    std::uint32_t driveCopyMode;
-    std::uint32_t deviceFound;
-    std::uint32_t deviceModel;  // DeviceModel starts at 0
-    std::string devicePath;     // m_DevicePath starts empty
-    bool registered;            // the watcher was started
+    const char* name = nullptr;
+    std::vector<UsbDeviceIds> usbDevices = {};
+    std::vector<HidInterface> hidInterfaces = {};
+    int result = 0;
+    std::uint32_t driveCopyMode = 0;
+    std::uint32_t deviceFound = 0;
+    std::uint32_t deviceModel = 0;  // DeviceModel starts at 0
+    std::string devicePath = {};    // m_DevicePath starts empty
+    bool registered = true;         // the watcher was started
+    HidFailureKind scanFailure = HidFailureKind::None;
 };
 
 const UsbDeviceIds DriveCopyModel{UsbVendorId, DriveCopyProductIds[2]};
 const HidInterface Receiver{ReceiverPath, UsbVendorId, ReceiverProductId, true};
 const HidInterface Keyboard{"/dev/hidraw-keyboard", OtherVendor, OtherProduct};
+const HidInterface LockedReceiver{.path = ReceiverPath, .vendorId = UsbVendorId,
+                                  .productId = ReceiverProductId, .receiver = true, .openDenied = true};
 
 const ScanCase ScanCases[] = {
-    {"NothingAttached", {}, {}, 0, 0, 0, 0, "", true},
-    {"OnlyOtherHidDevice", {}, {Keyboard}, 0, 0, 0, ModelOther, "", true},
-    {"OtherHidDeviceUnopenable", {}, {{"/dev/hidraw-locked", OtherVendor, OtherProduct, false, true}},
-     0, 0, 0, 0, "", true},
-    {"BothFamiliesDriveCopyWins", {DriveCopyModel}, {Receiver}, 1, 1, 0, ModelReceiver, "", false},
-    {"EachDriveCopyProductId",
-     {{UsbVendorId, DriveCopyProductIds[0]}}, {}, 1, 1, 0, ModelReceiver, "", false},
-    {"LastDriveCopyProductId",
-     {{OtherVendor, OtherProduct}, {UsbVendorId, DriveCopyProductIds[3]}}, {}, 1, 1, 0, ModelReceiver, "", false},
-    {"VendorMatchProductOutsideFamily", {{UsbVendorId, OtherProduct}}, {}, 0, 0, 0, 0, "", true},
-    {"DriveCopyProductUnderOtherVendor", {{OtherVendor, DriveCopyProductIds[0]}}, {}, 0, 0, 0, 0, "", true},
-    {"ReceiverProductUnderOtherVendor", {}, {{"/dev/hidraw-lookalike", OtherVendor, ReceiverProductId}},
-     0, 0, 0, ModelOther, "", true},
-    {"ReceiverFound", {}, {Receiver}, 1, 0, 1, ModelReceiver, Receiver.path, true},
-    {"ReceiverAfterOthers", {{UsbVendorId, OtherProduct}}, {Keyboard, Receiver}, 1, 0, 1, ModelReceiver,
-     Receiver.path, true},
-    {"ReceiverUnopenable", {}, {Keyboard, {Receiver.path, UsbVendorId, ReceiverProductId, true, true}},
-     0, 0, 0, ModelOther, "", true},
-    {"ReceiverIdsUnreadable", {}, {{Receiver.path, UsbVendorId, ReceiverProductId, true, false, true}},
-     0, 0, 0, ModelOther, "", true},
-    {"FirstReceiverInterfaceTaken", {},
-     {{"/dev/hidraw-first", UsbVendorId, ReceiverProductId, true, true}, {"/dev/hidraw-second", UsbVendorId, ReceiverProductId, true},
-      {"/dev/hidraw-third", UsbVendorId, ReceiverProductId, true}},
-     1, 0, 1, ModelReceiver, "/dev/hidraw-second", true},
+    {.name = "NothingAttached"},
+    {.name = "OnlyOtherHidDevice", .hidInterfaces = {Keyboard}, .deviceModel = ModelOther},
+    {.name = "OtherHidDeviceUnopenable",
+     .hidInterfaces = {{.path = "/dev/hidraw-locked", .vendorId = OtherVendor, .productId = OtherProduct,
+                        .openFails = true}}},
+    {.name = "OtherHidDeviceDenied",
+     .hidInterfaces = {{.path = "/dev/hidraw-locked", .vendorId = OtherVendor, .productId = OtherProduct,
+                        .openDenied = true}}},
+    {.name = "BothFamiliesDriveCopyWins", .usbDevices = {DriveCopyModel}, .hidInterfaces = {Receiver},
+     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
+    {.name = "DriveCopyWinsOverLockedReceiver", .usbDevices = {DriveCopyModel}, .hidInterfaces = {LockedReceiver},
+     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
+    {.name = "EachDriveCopyProductId", .usbDevices = {{UsbVendorId, DriveCopyProductIds[0]}},
+     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
+    {.name = "LastDriveCopyProductId",
+     .usbDevices = {{OtherVendor, OtherProduct}, {UsbVendorId, DriveCopyProductIds[3]}},
+     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
+    {.name = "VendorMatchProductOutsideFamily", .usbDevices = {{UsbVendorId, OtherProduct}}},
+    {.name = "DriveCopyProductUnderOtherVendor", .usbDevices = {{OtherVendor, DriveCopyProductIds[0]}}},
+    {.name = "ReceiverProductUnderOtherVendor",
+     .hidInterfaces = {{.path = "/dev/hidraw-lookalike", .vendorId = OtherVendor, .productId = ReceiverProductId}},
+     .deviceModel = ModelOther},
+    {.name = "ReceiverFound", .hidInterfaces = {Receiver}, .result = 1, .deviceFound = 1,
+     .deviceModel = ModelReceiver, .devicePath = Receiver.path},
+    {.name = "ReceiverAfterOthers", .usbDevices = {{UsbVendorId, OtherProduct}}, .hidInterfaces = {Keyboard, Receiver},
+     .result = 1, .deviceFound = 1, .deviceModel = ModelReceiver, .devicePath = Receiver.path},
+    {.name = "ReceiverUnopenable",
+     .hidInterfaces = {Keyboard, {.path = Receiver.path, .vendorId = UsbVendorId, .productId = ReceiverProductId,
+                                  .receiver = true, .openFails = true}},
+     .deviceModel = ModelOther, .scanFailure = HidFailureKind::Other},
+    {.name = "ReceiverDenied", .hidInterfaces = {Keyboard, LockedReceiver}, .deviceModel = ModelOther,
+     .scanFailure = HidFailureKind::PermissionDenied},
+    {.name = "OnlyReceiverDeniedModelUnchanged", .hidInterfaces = {LockedReceiver},
+     .scanFailure = HidFailureKind::PermissionDenied},
+    {.name = "ReceiverIdsUnreadable",
+     .hidInterfaces = {{.path = Receiver.path, .vendorId = UsbVendorId, .productId = ReceiverProductId,
+                        .receiver = true, .attributesFail = true}},
+     .deviceModel = ModelOther},
+    {.name = "FirstReceiverInterfaceTaken",
+     .hidInterfaces = {{.path = "/dev/hidraw-first", .vendorId = UsbVendorId, .productId = ReceiverProductId,
+                        .receiver = true, .openFails = true},
+                       {"/dev/hidraw-second", UsbVendorId, ReceiverProductId, true},
+                       {"/dev/hidraw-third", UsbVendorId, ReceiverProductId, true}},
+     .result = 1, .deviceFound = 1, .deviceModel = ModelReceiver, .devicePath = "/dev/hidraw-second"},
+    {.name = "DeniedInterfaceThenOpenableOne",
+     .hidInterfaces = {{.path = "/dev/hidraw-first", .vendorId = UsbVendorId, .productId = ReceiverProductId,
+                        .receiver = true, .openDenied = true},
+                       {"/dev/hidraw-second", UsbVendorId, ReceiverProductId, true}},
+     .result = 1, .deviceFound = 1, .deviceModel = ModelReceiver, .devicePath = "/dev/hidraw-second"},
 };
 
 class ScanTest : public testing::TestWithParam<ScanCase> {
@@ -74,7 +103,7 @@ protected:
         for (const HidInterface& i : GetParam().hidInterfaces) {
             bus.AddInterface({i.path, i.vendorId, i.productId,
                               i.receiver ? std::make_shared<EmulatedReceiver>() : nullptr, i.openFails,
-                              i.attributesFail});
+                              i.attributesFail, i.openDenied});
         }
     }
     EmulatedHidBus bus;
@@ -93,6 +122,12 @@ TEST_P(ScanTest, ScanAnswers)
     EXPECT_EQ(hid.DevicePath(), c.devicePath);
     EXPECT_EQ(watcher.StartCount(), c.registered ? 1u : 0u);
     EXPECT_EQ(bus.OpenHandleCount(), 0u) << "discovery only looks";
+    const HidFailure failure = hid.ScanFailure();
+    EXPECT_EQ(failure.kind, c.scanFailure);
+    if (c.scanFailure != HidFailureKind::None) {
+        EXPECT_NE(failure.text.find(ReceiverPath), std::string::npos) << failure.text;
+        EXPECT_EQ(hid.LastFailure().kind, c.scanFailure) << "the channel's reason follows the scan";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanTest, testing::ValuesIn(ScanCases),
@@ -130,7 +165,7 @@ TEST_F(ScanSeriesTest, RegistersOnceOverManyScans)
         hid.FindUpdateDevice();
     }
     EXPECT_EQ(watcher.StartCount(), 1u);
-    EXPECT_EQ(hid.m_bNotifyRegistered, 1u);
+    EXPECT_EQ(hid.NotifyRegistered(), 1u);
     ASSERT_EQ(window.listened.size(), 1u);
     EXPECT_EQ(window.listened[0], &watcher);
     EXPECT_TRUE(watcher.Started());
@@ -145,8 +180,8 @@ TEST_F(ScanSeriesTest, FailedRegistrationIsNotRetriedNorAnnounced)
         EXPECT_FALSE(hid.RegisterArrivalNotification());
         hid.FindUpdateDevice();
         hid.FindUpdateDevice();
-        EXPECT_EQ(hid.m_bNotifyRegistered, 1u);
-        EXPECT_EQ(hid.m_hDevNotify, nullptr);
+        EXPECT_EQ(hid.NotifyRegistered(), 1u);
+        EXPECT_EQ(hid.DevNotify(), nullptr);
     }
     EXPECT_EQ(watcher.StartCount(), 2u) << "one direct call, one from the first scan";
     EXPECT_TRUE(window.listened.empty());
@@ -181,13 +216,13 @@ TEST_F(ScanSeriesTest, WatchingBeforeTheFirstScanServesTheLaterRegistration)
         ASSERT_TRUE(hid.WatchDeviceChanges());
         EXPECT_TRUE(hid.WatchDeviceChanges());
         hid.FindUpdateDevice();
-        EXPECT_EQ(hid.m_bNotifyRegistered, 0u);
-        EXPECT_EQ(hid.m_hDevNotify, nullptr);
+        EXPECT_EQ(hid.NotifyRegistered(), 0u);
+        EXPECT_EQ(hid.DevNotify(), nullptr);
 
         usb.SetDevices({});
         hid.FindUpdateDevice();
-        EXPECT_EQ(hid.m_bNotifyRegistered, 1u);
-        EXPECT_EQ(hid.m_hDevNotify, &watcher);
+        EXPECT_EQ(hid.NotifyRegistered(), 1u);
+        EXPECT_EQ(hid.DevNotify(), &watcher);
         EXPECT_EQ(watcher.StartCount(), 1u);
         EXPECT_EQ(window.listened.size(), 1u);
     }
@@ -214,6 +249,30 @@ TEST_F(ScanSeriesTest, PathOutlivesRemovalAndModelKeepsLastAnswer)
     EXPECT_EQ(hid.FindUpdateDevice(), 1);
     EXPECT_EQ(hid.DeviceModel, ModelReceiver);
     EXPECT_EQ(bus.OpenHandleCount(), 0u);
+}
+
+// The reason is the last scan's: once the rule is in place (or the receiver is gone) it clears,
+// and a channel open on the locked node keeps the same reason.
+TEST_F(ScanSeriesTest, ScanFailureFollowsTheNode)
+{
+    CHid hid{bus, usb, watcher};
+    bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    bus.SetOpenDenied(ReceiverPath, true);
+    EXPECT_EQ(hid.FindUpdateDevice(), 0);
+    EXPECT_EQ(hid.ScanFailure().kind, HidFailureKind::PermissionDenied);
+    EXPECT_NE(hid.ScanFailure().text.find("Permission denied"), std::string::npos);
+
+    bus.SetOpenDenied(ReceiverPath, false);
+    EXPECT_EQ(hid.FindUpdateDevice(), 1);
+    EXPECT_EQ(hid.ScanFailure().kind, HidFailureKind::None);
+
+    bus.SetOpenDenied(ReceiverPath, true);
+    EXPECT_EQ(hid.OpenHidByPath(), 0);
+    EXPECT_EQ(hid.LastFailure().kind, HidFailureKind::PermissionDenied);
+
+    bus.RemoveInterface(ReceiverPath);
+    EXPECT_EQ(hid.FindUpdateDevice(), 0);
+    EXPECT_EQ(hid.ScanFailure().kind, HidFailureKind::None) << "nothing with the receiver's ids is listed";
 }
 
 TEST_F(ScanSeriesTest, OpenHidDeviceHandsOverTheReceiverHandle)

@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <thread>
 #include <vector>
@@ -21,6 +27,42 @@ TEST(SystemDevices, HidapiEnumeratesAndRefusesBadPaths)
     for (const auto& path : paths) EXPECT_FALSE(path.empty());
     EXPECT_EQ(bus.Open(""), nullptr);
     EXPECT_EQ(bus.Open("/dev/no-such-hidraw"), nullptr);
+}
+
+// A node that exists but may not be opened (a hidraw node without the udev rule) is told apart
+// from one that is not there. A file with mode 000 stands for the node; root may open anything,
+// so as root the check runs in a child that has dropped to the unprivileged user.
+TEST(SystemDevices, HidapiTellsAPermissionDeniedOpen)
+{
+    char path[] = "/tmp/orvane-locked-node-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(chmod(path, 0), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        HidapiBus bus;
+        const bool refused = bus.Open(path) == nullptr;
+        const HidFailure failure = bus.LastOpenFailure();
+        if (!refused) _exit(4);
+        if (failure.kind != HidFailureKind::PermissionDenied) _exit(5);
+        if (failure.text.find("Permission denied") == std::string::npos) _exit(6);
+        HidapiBus missing;
+        if (missing.Open("/dev/no-such-hidraw") != nullptr ||
+            missing.LastOpenFailure().kind != HidFailureKind::NotFound)
+            _exit(7);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "skipped: cannot drop root rights here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no rights dropped, 4: opened, 5: wrong kind, "
+                                         "6: no system reason in the text, 7: a missing node not told apart";
 }
 
 // hidapi rewrites one process-wide error text on every open and enumeration; the GUI
@@ -78,7 +120,7 @@ TEST(SystemDevices, ScanWithRealSeamsAnswersConsistently)
     const int found = hid.FindUpdateDevice();
     EXPECT_EQ(found, hid.DriveCopyMode != 0 || hid.m_bDeviceFound != 0 ? 1 : 0);
     // A drive-copy model ends the scan before the arrival notification is registered.
-    EXPECT_EQ(hid.m_bNotifyRegistered, hid.DriveCopyMode != 0 ? 0u : 1u);
+    EXPECT_EQ(hid.NotifyRegistered(), hid.DriveCopyMode != 0 ? 0u : 1u);
     if (found == 0) {
         EXPECT_EQ(hid.OpenHidByPath(), 0);
     }

@@ -2,6 +2,7 @@
 // What every drive-copy run in the tests needs: a scripted user, a program folder and an
 // image file in a temporary folder, and the bytes of the image that was chosen.
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/drivecopy/TestFiles.h"
 

@@ -1,6 +1,7 @@
 // Finding the device's drive: the size rule and the search order.
 #include "drivecopy/DeviceDrive.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/drivecopy/TestFiles.h"
 
 #include <gtest/gtest.h>

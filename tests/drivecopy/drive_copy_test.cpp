@@ -150,7 +150,7 @@ TEST_P(UnreadableImage, ShowsTheOpenErrorAndStagesNothing)
     const auto prompts = m_User.CallsOf(UiCall::Prompt);
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, LoadText(TextOpenFileError));
-    EXPECT_EQ(prompts[0].value, 0) << "the prompt with OK alone";
+    EXPECT_EQ(prompts[0].value, PromptFormOkOnly);
     EXPECT_EQ(m_User.Calls().size(), 2u) << "the chooser and the prompt, nothing else";
     EXPECT_EQ(ReadFileBytes(StagingFile()), earlier);
     EXPECT_FALSE(fs::exists(DriveFile()));

@@ -2,6 +2,7 @@
 // The real main window on the offscreen platform, on emulated seams: the emulated receiver
 // behind the HID bus, a fake USB list and watcher, a temporary folder as the 104 KiB drive.
 // Modal windows are answered by a ModalScript; every wait is bounded.
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/e2e/ModalScript.h"
@@ -36,9 +37,9 @@ protected:
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         // The accessors below dereference these; a missing one ends the test here.
-        ASSERT_NE(Control<QPushButton>(*dialog, 123), nullptr);
-        ASSERT_NE(Control<QLabel>(*dialog, 116), nullptr);
-        ASSERT_NE(Control<QProgressBar>(*dialog, 119), nullptr);
+        ASSERT_NE(Control<QPushButton>(*dialog, IdUpdateButton), nullptr);
+        ASSERT_NE(Control<QLabel>(*dialog, IdStatusLine), nullptr);
+        ASSERT_NE(Control<QProgressBar>(*dialog, IdProgress), nullptr);
     }
 
     // The receiver attached, the window open, the version shown and the query's worker ended.
@@ -50,9 +51,9 @@ protected:
         ASSERT_TRUE(WorkersEnd());
     }
 
-    QPushButton& Button() { return *Control<QPushButton>(*dialog, 123); }
-    QLabel& StatusLine() { return *Control<QLabel>(*dialog, 116); }
-    QProgressBar& Progress() { return *Control<QProgressBar>(*dialog, 119); }
+    QPushButton& Button() { return *Control<QPushButton>(*dialog, IdUpdateButton); }
+    QLabel& StatusLine() { return *Control<QLabel>(*dialog, IdStatusLine); }
+    QProgressBar& Progress() { return *Control<QProgressBar>(*dialog, IdProgress); }
 
     void ClickUpdate() { QTest::mouseClick(&Button(), Qt::LeftButton); }
     bool WorkersEnd() { return WaitUntil([&] { return !dialog->Engine().WorkersRunning(); }); }

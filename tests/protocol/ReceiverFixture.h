@@ -4,6 +4,7 @@
 // thread by the workers' own pass.
 #include "protocol/Frames.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScriptedUser.h"
@@ -38,7 +39,7 @@ protected:
                 Pump();
                 return false;
             },
-            WaitLimit, 0ms);  // each pump already waits for its read
+            WaitLimit, std::chrono::milliseconds::zero());  // each pump already waits for its read
         ASSERT_TRUE(reached) << "condition never reached";
     }
 
@@ -46,7 +47,7 @@ protected:
     // read means the conversation rests.
     void PumpAll()
     {
-        ASSERT_TRUE(PollUntil([&] { return !Pump(); }, WaitLimit, 0ms)) << "the receiver never rests";
+        ASSERT_TRUE(PollUntil([&] { return !Pump(); }, WaitLimit, std::chrono::milliseconds::zero())) << "the receiver never rests";
     }
 
     // The start of the update worker's conversation: the update runs from its request on.

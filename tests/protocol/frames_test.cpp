@@ -133,7 +133,8 @@ TEST(SplitFrame, StopsAfterAFailedFirstWrite)
     // No write handle yet: WriteHid fills the output report and fails; had the second piece
     // been tried, the report would hold it.
     EXPECT_EQ(SendData(hid, TransportCode, Data40.data(), 40), 0);
-    EXPECT_EQ(Slice(Bytes(hid.OutputReport.begin(), hid.OutputReport.end()), 0, 41),
+    const auto report = hid.OutputReport();
+    EXPECT_EQ(Slice(Bytes(report.begin(), report.end()), 0, 41),
               Concat({0x81, 0x27}, Slice(Frame40, 0, 39)));
 
     // The receiver unplugged: nothing reaches it, the failure is reported.

@@ -79,7 +79,7 @@ TEST_F(ReceiverFixture, ConfirmedSelectionSendsTheRecordAndStartsTheStream)
     const auto prompts = user.CallsOf(UiCall::Prompt);
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, ConfirmationText(DecodeFirmwareInfo(image.Record().data())));
-    EXPECT_EQ(prompts[0].value, 1);  // OK and Cancel
+    EXPECT_EQ(prompts[0].value, PromptFormOkCancel);
 
     EXPECT_EQ(Context().m_ImagePath, path);
     EXPECT_EQ(Context().InfoOffset, 896u);
@@ -137,10 +137,10 @@ TEST_P(SelectionEnds, WithoutTouchingTheReceiver)
     ASSERT_EQ(prompts.size(), (p.openErrorShown || p.confirmationShown) ? 1u : 0u);
     if (p.openErrorShown) {
         EXPECT_EQ(prompts[0].text, LoadText(TextOpenFileError));
-        EXPECT_EQ(prompts[0].value, 0);  // OK alone
+        EXPECT_EQ(prompts[0].value, PromptFormOkOnly);
     }
     if (p.confirmationShown) {
-        EXPECT_EQ(prompts[0].value, 1);
+        EXPECT_EQ(prompts[0].value, PromptFormOkCancel);
     }
     EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
     EXPECT_EQ(Context().m_ImagePath, p.pathChanged ? path : L"earlier.dat");

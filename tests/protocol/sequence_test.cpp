@@ -37,7 +37,7 @@ protected:
         const auto prompts = user.PromptTexts();
         ASSERT_FALSE(prompts.empty());
         EXPECT_EQ(prompts.back(), LoadText(TextUpdateFailed));
-        EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, 0);
+        EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, PromptFormOkOnly);
         const auto calls = user.Calls();
         const bool enabledAfterPrompt = calls.back().kind == UiCall::EnableButton && calls.back().value == 1;
         EXPECT_EQ(enabledAfterPrompt, buttonEnabled);
@@ -216,7 +216,7 @@ TEST_F(Sequence, CommandReply50EndsTheUpdateWithTheSuccessPrompt)
     RunUpdate();
 
     EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateSucceeded));
-    EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, 0);
+    EXPECT_EQ(user.CallsOf(UiCall::Prompt).back().value, PromptFormOkOnly);
     EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
     EXPECT_EQ(user.ProgressPositions(), (std::vector<unsigned>{100, 0}));
     EXPECT_EQ(receiver->UpdateFinishedCount(), 1u);

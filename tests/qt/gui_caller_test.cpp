@@ -1,5 +1,7 @@
 // The main window's user-facing calls made from worker threads: each blocks its worker
 // until the GUI thread has carried it out, and closing the window releases them all.
+#include "tests/support/CaseName.h"
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "qt/PromptDlg.h"
 #include "tests/support/TestSeams.h"
@@ -12,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,7 +43,7 @@ class PromptFromWorker : public WorkerCalls, public testing::WithParamInterface<
 TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
 {
     const auto [buttonId, expected] = GetParam();
-    WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", 1); });
+    WorkerCall<int> worker([&] { return m_Dialog.ShowPrompt(L"Update firmware version: V1.23", PromptFormOkCancel); });
 
     ASSERT_TRUE(AnswerModal<CPromptDlg>([&](CPromptDlg& prompt) {
         EXPECT_FALSE(worker.Finished());
@@ -60,7 +63,8 @@ TEST_P(PromptFromWorker, BlocksUntilTheUserAnswers)
     EXPECT_EQ(worker.Wait(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, PromptFromWorker, testing::Values(std::pair{124, 1}, std::pair{127, 2}));
+INSTANTIATE_TEST_SUITE_P(Buttons, PromptFromWorker, testing::Values(std::pair{124, 1}, std::pair{127, 2}),
+                         [](const auto& info) { return "Button" + std::to_string(info.param.first); });
 
 struct FilterCase {
     const wchar_t* filterText;
@@ -91,7 +95,18 @@ TEST_P(ChooseFileFromWorker, OffersOneDatFilterInTheGivenFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, ChooseFileFromWorker,
-                         testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}));
+                         testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}),
+                         [](const auto& info) { return CaseName(std::string(QString::fromWCharArray(info.param.filterText).toStdString())); });
+
+// The chooser keeps its history in Qt's settings; the test programs point those at a folder of
+// their own run, so no test writes into the user's home.
+TEST(QtSettings, GoToTheRunsOwnFolderNotTheHome)
+{
+    const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_TRUE(settings.fileName().startsWith(QDir::tempPath() + QStringLiteral("/orvane-test-settings-")))
+        << settings.fileName().toStdString();
+    EXPECT_FALSE(settings.fileName().startsWith(QDir::homePath() + QLatin1Char('/')));
+}
 
 TEST_F(WorkerCalls, CancelledChooserGivesNoFile)
 {
@@ -111,9 +126,9 @@ TEST_F(WorkerCalls, ControlChangesAreDoneWhenTheCallReturns)
         return true;
     });
     ASSERT_TRUE(worker.Wait().has_value());
-    const auto* button = Control<QPushButton>(m_Dialog, 123);
-    const auto* status = Control<QLabel>(m_Dialog, 116);
-    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    const auto* button = Control<QPushButton>(m_Dialog, IdUpdateButton);
+    const auto* status = Control<QLabel>(m_Dialog, IdStatusLine);
+    const auto* progress = Control<QProgressBar>(m_Dialog, IdProgress);
     ASSERT_TRUE(button && status && progress);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(status->text(), QStringLiteral("V2.05"));
@@ -183,7 +198,7 @@ TEST_P(ClosingReleasesWorkers, LaterCallsReturnAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ClosingReleasesWorkers,
-    testing::Values(ClosingCase{"ShowPrompt", [](CUpdateDlg& d) { return d.ShowPrompt(L"Continue?", 1); }, 2},
+    testing::Values(ClosingCase{"ShowPrompt", [](CUpdateDlg& d) { return d.ShowPrompt(L"Continue?", PromptFormOkCancel); }, PromptCancel},
                     ClosingCase{"ChooseFile", ChooseFileAnswer, 0},
                     ClosingCase{"ShowMessageBox",
                                 [](CUpdateDlg& d) {
@@ -203,8 +218,8 @@ TEST_F(WorkerCalls, ControlChangesAfterClosingDoNothing)
     });
     EXPECT_TRUE(worker.WaitWithoutEvents().has_value());
     QApplication::processEvents();
-    const auto* button = Control<QPushButton>(m_Dialog, 123);
-    const auto* progress = Control<QProgressBar>(m_Dialog, 119);
+    const auto* button = Control<QPushButton>(m_Dialog, IdUpdateButton);
+    const auto* progress = Control<QProgressBar>(m_Dialog, IdProgress);
     ASSERT_TRUE(button && progress);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(progress->value(), 0);

@@ -1,5 +1,7 @@
 // Pure layout rules: dialog units to pixels, the main window's control rectangles and the
 // prompt's position.
+#include "tests/support/CaseName.h"
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "qt/DialogUnits.h"
 #include "qt/PromptPosition.h"
@@ -28,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MulDivRounding,
                                          MulDivCase{117, 12, 8, 176},  // 175.5
                                          MulDivCase{5, 6, 4, 8},       // 7.5
                                          MulDivCase{9, 5, 4, 11},      // 11.25
-                                         MulDivCase{-7, 6, 4, -11}, MulDivCase{0, 6, 4, 0}));
+                                         MulDivCase{-7, 6, 4, -11}, MulDivCase{0, 6, 4, 0}),
+                         [](const auto& info) { const MulDivCase& c = info.param; return CaseName(std::to_string(c.number)) + "_times_" + std::to_string(c.numerator) + "_over_" + std::to_string(c.denominator); });
 
 struct ControlCase {
     int id;
@@ -49,10 +52,11 @@ TEST_P(MainWindowControls, StandAtTheTemplateRectangleInPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Template102, MainWindowControls,
-                         testing::Values(ControlCase{116, QRect(125, 176, 128, 18)},
-                                         ControlCase{115, QRect(11, 35, 389, 123)},
-                                         ControlCase{119, QRect(11, 11, 356, 21)},
-                                         ControlCase{123, QRect(11, 200, 356, 33)}));
+                         testing::Values(ControlCase{IdStatusLine, QRect(125, 176, 128, 18)},
+                                         ControlCase{IdInstructions, QRect(11, 35, 389, 123)},
+                                         ControlCase{IdProgress, QRect(11, 11, 356, 21)},
+                                         ControlCase{IdUpdateButton, QRect(11, 200, 356, 33)}),
+                         [](const auto& info) { return "Control" + std::to_string(info.param.id); });
 
 TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
 {
@@ -67,7 +71,7 @@ TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dialog.isSizeGripEnabled());
     // The instruction text runs past the right edge; the window clips it.
-    const QWidget* instructions = Control<QWidget>(dialog, 115);
+    const QWidget* instructions = Control<QWidget>(dialog, IdInstructions);
     ASSERT_NE(instructions, nullptr);
     EXPECT_GT(instructions->geometry().right(), dialog.width());
 }
@@ -99,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // a window larger than the screen: negative halves also toward zero
                     PositionCase{QRect(0, 0, 2001, 1201), QSize(1920, 1080), QPoint(20, 65)},
                     // partly off the screen to the left: nonzero, so relative
-                    PositionCase{QRect(-50, 100, 400, 300), QSize(1920, 1080), QPoint(10, 225)}));
+                    PositionCase{QRect(-50, 100, 400, 300), QSize(1920, 1080), QPoint(10, 225)}),
+    [](const auto& info) {
+        const QRect& w = info.param.mainWindow;
+        return "Window_at_" + CaseName(std::to_string(w.left())) + "_" + CaseName(std::to_string(w.top())) + "_size_" +
+               std::to_string(w.width()) + "x" + std::to_string(w.height());
+    });
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The compiled-in pictures: sizes, key colours, labels and file format.
+#include "tests/support/CaseName.h"
 #include "qt/AppResources.h"
 #include "qt/UpdateApp.h"
 
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Sets, ButtonPictures,
                          testing::Values(ButtonCase{4010, PanelRed}, ButtonCase{4012, HoverOrange},
                                          ButtonCase{4013, PanelRed}, ButtonCase{4015, HoverOrange},
                                          ButtonCase{5010, PanelRed}, ButtonCase{5012, HoverOrange},
-                                         ButtonCase{5013, PanelRed}, ButtonCase{5015, HoverOrange}));
+                                         ButtonCase{5013, PanelRed}, ButtonCase{5015, HoverOrange}),
+                         [](const auto& info) { return "Bitmap" + std::to_string(info.param.id); });
 
 TEST(ButtonPictures, LabelsDifferBetweenTheSetsAndTheButtons)
 {

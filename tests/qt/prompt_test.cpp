@@ -1,4 +1,5 @@
 // The prompt and its picture buttons, run directly on the GUI thread.
+#include "tests/support/CaseName.h"
 #include "qt/AppResources.h"
 #include "tests/support/AppTestSupport.h"
 #include "qt/ButtonEx.h"
@@ -165,10 +166,11 @@ TEST_P(PromptForms, PlaceTheirButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PromptForms,
-                         testing::Values(FormCase{1, QRect(60, 90, 70, 22), QRect(170, 90, 70, 22)},
-                                         FormCase{0, QRect(214, 90, 70, 22), QRect()},
+                         testing::Values(FormCase{PromptFormOkCancel, QRect(60, 90, 70, 22), QRect(170, 90, 70, 22)},
+                                         FormCase{PromptFormOkOnly, QRect(214, 90, 70, 22), QRect()},
                                          FormCase{2, QRect(214, 90, 70, 22), QRect()},
-                                         FormCase{-1, QRect(214, 90, 70, 22), QRect()}));
+                                         FormCase{-1, QRect(214, 90, 70, 22), QRect()}),
+                         [](const auto& info) { return "Form" + CaseName(std::to_string(info.param.mode)); });
 
 // A picture button on a plain parent, with an orange picture for the disabled state so that
 // the three states can be told apart.

@@ -1,11 +1,16 @@
 // The main window on the GUI thread: start state, status line, progress, keys, closing
 // and moving.
+#include "tests/support/CaseName.h"
+#include "qt/MainDialogTemplate.h"
 #include "tests/support/AppTestSupport.h"
 #include "common/Texts.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "qt/UpdateDlg.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,7 +35,7 @@ TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
     CUpdateDlg dialog{seams.Seams()};
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Orvane Update V1.0"));
-    const auto* instructions = Control<QLabel>(dialog, 115);
+    const auto* instructions = Control<QLabel>(dialog, IdInstructions);
     ASSERT_NE(instructions, nullptr);
     // The text exactly, its CR LF line breaks shown as line breaks, leading blanks kept.
     const QString expected =
@@ -45,19 +50,19 @@ TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
     larger.setPixelSize(larger.pixelSize() + 1);
     EXPECT_GT(QFontMetrics(larger).height(), 15);
 
-    const auto* progress = Control<QProgressBar>(dialog, 119);
+    const auto* progress = Control<QProgressBar>(dialog, IdProgress);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->minimum(), 0);
     EXPECT_EQ(progress->maximum(), 100);
     EXPECT_EQ(progress->value(), 0);
 
-    const auto* status = Control<QLabel>(dialog, 116);
+    const auto* status = Control<QLabel>(dialog, IdStatusLine);
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->text().isEmpty());
     EXPECT_TRUE(status->alignment() & Qt::AlignHCenter);
     EXPECT_TRUE(dialog.StatusText().empty());
 
-    const auto* button = Control<QPushButton>(dialog, 123);
+    const auto* button = Control<QPushButton>(dialog, IdUpdateButton);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("USB_Update"));
     EXPECT_FALSE(button->isEnabled());
@@ -70,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, StartState,
                          testing::Values(LanguageCase{"zh_CN.UTF-8", 2052, "1.  将接收器"},
                                          LanguageCase{"zh_TW.UTF-8", 1028, "1.  Connect the receiver"},
                                          LanguageCase{"ja_JP.UTF-8", 1041, "1.  Connect the receiver"},
-                                         LanguageCase{"en_US.UTF-8", 1033, "1.  Connect the receiver"}));
+                                         LanguageCase{"en_US.UTF-8", 1033, "1.  Connect the receiver"}),
+                         [](const auto& info) { return CaseName(info.param.locale); });
 
 TEST(MainDialogPointer, IsClearedWhenTheWindowGoes)
 {
@@ -86,7 +92,7 @@ TEST(StatusLine, ShowsTheStatusTextOnlyWhileSwitchedOn)
 {
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
-    const auto* status = Control<QLabel>(dialog, 116);
+    const auto* status = Control<QLabel>(dialog, IdStatusLine);
     ASSERT_NE(status, nullptr);
 
     dialog.ShowStatusLine(true);  // nothing to show yet
@@ -101,6 +107,54 @@ TEST(StatusLine, ShowsTheStatusTextOnlyWhileSwitchedOn)
     EXPECT_EQ(status->text(), QStringLiteral("V1.23"));
 }
 
+// A receiver whose node this user may not open (no udev rule) must not look like no receiver:
+// the status line says so in the user's language, short enough for the line, and its tooltip
+// names the fix. Once the node may be opened, the next device change clears both.
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+};
+
+class NoAccessStatus : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(NoAccessStatus, SaysTheReceiverMayNotBeOpenedAndNamesTheRule)
+{
+    ScopedEnvironment language("LANGUAGE", nullptr);
+    ScopedEnvironment all("LC_ALL", GetParam().locale);
+    TestSeams seams;
+    seams.AttachReceiver();
+    seams.bus.SetOpenDenied(ReceiverPath, true);
+    CUpdateDlg dialog{seams.Seams()};
+    const auto* status = Control<QLabel>(dialog, IdStatusLine);
+    const auto* button = Control<QPushButton>(dialog, IdUpdateButton);
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(button, nullptr);
+
+    EXPECT_FALSE(button->isEnabled());
+    const QString shortText = QString::fromStdWString(LoadText(TextReceiverNoAccess));
+    EXPECT_EQ(status->text(), shortText);
+    EXPECT_LE(QFontMetrics(status->font()).horizontalAdvance(shortText), status->width()) << "cut off";
+    EXPECT_EQ(status->toolTip(), QString::fromStdWString(LoadText(TextReceiverNoAccessHelp)));
+    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("70-orvane-update.rules")));
+
+    seams.bus.SetOpenDenied(ReceiverPath, false);
+    dialog.OnDeviceChange(DeviceNodesChanged, 0);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_NE(status->text(), shortText);
+    EXPECT_TRUE(status->toolTip().isEmpty());
+
+    // Unplugged: nothing with the receiver's ids is listed, so the line is simply empty.
+    seams.bus.RemoveInterface(ReceiverPath);
+    dialog.OnDeviceChange(DeviceNodesChanged, 0);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NoAccessStatus,
+                         testing::Values(LocaleCase{"English", "en_US.UTF-8"},
+                                         LocaleCase{"SimplifiedChinese", "zh_CN.UTF-8"}),
+                         [](const auto& info) { return info.param.name; });
+
 class ProgressClamp : public testing::TestWithParam<std::pair<unsigned, int>> {};
 
 TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
@@ -108,14 +162,15 @@ TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
     dialog.SetProgress(GetParam().first);
-    const auto* progress = Control<QProgressBar>(dialog, 119);
+    const auto* progress = Control<QProgressBar>(dialog, IdProgress);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->value(), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ProgressClamp,
                          testing::Values(std::pair{0u, 0}, std::pair{57u, 57}, std::pair{100u, 100},
-                                         std::pair{101u, 100}, std::pair{4000000000u, 100}));
+                                         std::pair{101u, 100}, std::pair{4000000000u, 100}),
+                         [](const auto& info) { return "Position" + std::to_string(info.param.first); });
 
 // A shown, active main window whose Update button is enabled and has the focus, with a
 // second control, a default button, so that a focus move or a default click would show.
@@ -130,7 +185,7 @@ protected:
         m_Dialog.show();
         m_Dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_Dialog));
-        m_Button = Control<QPushButton>(m_Dialog, 123);
+        m_Button = Control<QPushButton>(m_Dialog, IdUpdateButton);
         ASSERT_NE(m_Button, nullptr);
         m_Button->setFocus();
         ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == m_Button; }));
@@ -159,7 +214,8 @@ TEST_P(IgnoredKeys, DoNothing)
 INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKeys,
                          testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab,
                                          Qt::Key_Alt, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down,
-                                         Qt::Key_F1));
+                                         Qt::Key_F1),
+                         [](const auto& info) { return CaseName(QMetaEnum::fromType<Qt::Key>().valueToKey(info.param)); });
 
 TEST_F(MainWindowKeys, OtherKeysStillReachTheControls)
 {
@@ -218,9 +274,10 @@ TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, BackgroundDrag,
-                         testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", 115, true},
-                                         DragCase{"StatusLine", 116, true}, DragCase{"UpdateButton", 123, false},
-                                         DragCase{"ProgressBar", 119, false}),
+                         testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", IdInstructions, true},
+                                         DragCase{"StatusLine", IdStatusLine, true},
+                                         DragCase{"UpdateButton", IdUpdateButton, false},
+                                         DragCase{"ProgressBar", IdProgress, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,5 +9,5 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             return false;
         },
-        limit, 2ms);
+        limit, std::chrono::milliseconds{2});
 }

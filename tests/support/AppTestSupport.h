@@ -52,7 +52,7 @@ bool AnswerModal(const std::function<void(T&)>& answer)
             modal->reject();
     });
     poll.start();
-    giveUp.start(WaitLimit - 2s);  // before the wait below ends, so the rejection is seen
+    giveUp.start(WaitLimit - std::chrono::seconds{2});  // before the wait below ends, so the rejection is seen
     WaitUntil([&] { return answered; });
     return answered;
 }

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Per thread, as the real bus keeps it: a scan and a worker's open do not share a reason.
+thread_local HidFailure lastOpenFailure;
+
 // Wraps the device side of a handle with the interface's ids and the open count.
 class BusHandle : public IHidHandle {
 public:
@@ -91,6 +94,13 @@ void EmulatedHidBus::SetOpenFails(const std::string& path, bool fails)
         if (interface.path == path) interface.openFails = fails;
 }
 
+void EmulatedHidBus::SetOpenDenied(const std::string& path, bool denied)
+{
+    std::lock_guard lock(m_Mutex);
+    for (auto& interface : m_Interfaces)
+        if (interface.path == path) interface.openDenied = denied;
+}
+
 std::size_t EmulatedHidBus::OpenAttempts(const std::string& path) const
 {
     std::lock_guard lock(m_Mutex);
@@ -108,6 +118,21 @@ std::vector<std::string> EmulatedHidBus::EnumerateInterfaces()
     return paths;
 }
 
+std::vector<ListedHidInterface> EmulatedHidBus::ListInterfaces()
+{
+    std::lock_guard lock(m_Mutex);
+    std::vector<ListedHidInterface> listed;
+    for (const auto& interface : m_Interfaces)
+        if (!interface.receiver || interface.receiver->Plugged())
+            listed.push_back({interface.path, true, interface.vendorId, interface.productId});
+    return listed;
+}
+
+HidFailure EmulatedHidBus::LastOpenFailure() const
+{
+    return lastOpenFailure;
+}
+
 std::unique_ptr<IHidHandle> EmulatedHidBus::Open(const std::string& path)
 {
     std::lock_guard lock(m_Mutex);
@@ -118,11 +143,28 @@ std::unique_ptr<IHidHandle> EmulatedHidBus::Open(const std::string& path)
 
     const auto interface = std::find_if(m_Interfaces.begin(), m_Interfaces.end(),
                                         [&](const EmulatedInterface& i) { return i.path == path; });
-    if (interface == m_Interfaces.end() || interface->openFails) return nullptr;
+    // The texts read as hidapi's do on a hidraw node.
+    const std::string reason = "Failed to open a device with path '" + path + "': ";
+    if (interface == m_Interfaces.end()) {
+        lastOpenFailure = {HidFailureKind::NotFound, reason + "No such file or directory"};
+        return nullptr;
+    }
+    if (interface->openDenied) {
+        lastOpenFailure = {HidFailureKind::PermissionDenied, reason + "Permission denied"};
+        return nullptr;
+    }
+    if (interface->openFails) {
+        lastOpenFailure = {HidFailureKind::Other, reason + "Input/output error"};
+        return nullptr;
+    }
     std::unique_ptr<IHidHandle> inner;
     if (interface->receiver) {
         inner = interface->receiver->Connect();
-        if (!inner) return nullptr;  // unplugged
+        if (!inner) {  // unplugged
+            lastOpenFailure = {HidFailureKind::NotFound, reason + "No such device"};
+            return nullptr;
+        }
     }
+    lastOpenFailure = {};
     return std::make_unique<BusHandle>(std::move(inner), *interface, m_OpenHandles);
 }

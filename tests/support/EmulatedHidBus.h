@@ -1,8 +1,10 @@
 #pragma once
 // The emulated HID bus: the interfaces a test attaches, each either backed by an
 // EmulatedReceiver or a plain device (writes are taken, reads time out). Knobs make an
-// interface fail to open or fail to give its ids; OpenHandleCount tells whether anything
-// is still open. Thread-safe.
+// interface fail to open (for no stated reason, or because this user may not open it, as a
+// hidraw node without the udev rule) or fail to give its ids; OpenHandleCount tells whether
+// anything is still open. The listing gives every interface's ids without opening it, as
+// hidapi's enumeration does. Thread-safe.
 #include "tests/support/EmulatedReceiver.h"
 #include "device/HidBus.h"
 
@@ -17,8 +19,9 @@ struct EmulatedInterface {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::shared_ptr<EmulatedReceiver> receiver;  // null: a plain device
-    bool openFails = false;
+    bool openFails = false;     // the open fails without a reason the program can act on
     bool attributesFail = false;
+    bool openDenied = false;    // the node exists but may not be opened (EACCES)
 };
 
 class EmulatedHidBus : public IHidBus {
@@ -30,6 +33,7 @@ public:
     void AddPlainDevice(const std::string& path, std::uint16_t vendorId, std::uint16_t productId);
     void RemoveInterface(const std::string& path);
     void SetOpenFails(const std::string& path, bool fails);
+    void SetOpenDenied(const std::string& path, bool denied);
 
     // Handles opened and not yet closed, over all interfaces.
     std::size_t OpenHandleCount() const { return *m_OpenHandles; }
@@ -38,7 +42,9 @@ public:
 
     // Interfaces of unplugged receivers are not listed, as a removed node is not.
     std::vector<std::string> EnumerateInterfaces() override;
+    std::vector<ListedHidInterface> ListInterfaces() override;
     std::unique_ptr<IHidHandle> Open(const std::string& path) override;
+    HidFailure LastOpenFailure() const override;
 
 private:
     mutable std::mutex m_Mutex;

@@ -2,6 +2,7 @@
 // The update engine with its workers on their own threads, on a CHid that has scanned an
 // emulated receiver, a scripted user and a drive-copy stand-in that counts its runs.
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScriptedUser.h"
@@ -66,7 +67,7 @@ protected:
     void HoldAtConfirmation()
     {
         user.OnPrompt([this](const std::wstring&, int form) {
-            if (form == 1)
+            if (form == PromptFormOkCancel)
                 confirmation.Pass();
         });
     }

@@ -1,0 +1,19 @@
+# Writes a manual page from a program's --help output.
+# cmake -DPROGRAM=<program> -DOUTPUT=<page.1> -DVERSION=<version> -P HelpToManPage.cmake
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR help STREQUAL "")
+  message(FATAL_ERROR "${PROGRAM} --help gave nothing to write a manual page from")
+endif()
+get_filename_component(name ${PROGRAM} NAME_WE)
+# roff: a backslash is written \e, and a line may not start with a dot or an apostrophe.
+string(REPLACE "\\" "\\e" help "${help}")
+string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
+file(WRITE ${OUTPUT} ".TH ${name} 1 \"\" \"${name} ${VERSION}\" \"User Commands\"
+.SH NAME
+${name} \\- install firmware on a USB game-controller receiver from the terminal
+.SH DESCRIPTION
+.nf
+${help}.fi
+.SH SEE ALSO
+orvane-update, the same tool with a window.
+")
