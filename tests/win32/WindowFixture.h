@@ -11,6 +11,7 @@
 #include "tests/support/FakeVolumeList.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/ReceiverChannel.h"
+#include "tests/support/TempFolder.h"
 #include "tests/win32/WindowFinder.h"
 #include "win32/ResourceIds.h"
 #include "win32/UpdateDlg.h"
