@@ -1,5 +1,6 @@
 #include "common/UiLanguage.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,8 @@ constexpr LocaleLanguage kLanguages[] = {
     {"fr", 1036},    {"es", 3082},    {"it", 1040},    {"pt", 2070},    {"ru", 1049},
     {"nl", 1043},    {"pl", 1045},    {"sv", 1053},    {"tr", 1055},    {"cs", 1029},
 };
+
+std::atomic<UiLanguageSource> g_Source{nullptr};
 
 LanguageId Find(std::string_view name)
 {
@@ -41,8 +44,15 @@ LanguageId LanguageIdFromLocale(std::string_view locale)
     return LanguageEnglishUs;
 }
 
+void SetUiLanguageSource(UiLanguageSource source)
+{
+    g_Source = source;
+}
+
 LanguageId UserUiLanguage()
 {
+    if (const UiLanguageSource source = g_Source.load())
+        return source();
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value == nullptr || *value == '\0')

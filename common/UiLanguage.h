@@ -13,5 +13,12 @@ constexpr LanguageId LanguageEnglishUs = 1033;
 // names it does not know (and "C", "POSIX", empty) give 1033.
 LanguageId LanguageIdFromLocale(std::string_view locale);
 
-// The first set of LANGUAGE (its first entry), LC_ALL, LC_MESSAGES and LANG, mapped.
+// The user's interface language: the installed source's answer, or else the first set of
+// LANGUAGE (its first entry), LC_ALL, LC_MESSAGES and LANG, mapped.
 LanguageId UserUiLanguage();
+
+// A front end whose system states the interface language itself (Windows:
+// GetUserDefaultUILanguage) installs that question here once at start, before any worker
+// runs; null goes back to the locale environment.
+using UiLanguageSource = LanguageId (*)();
+void SetUiLanguageSource(UiLanguageSource source);

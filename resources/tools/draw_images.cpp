@@ -1,7 +1,8 @@
 // Draws the prompt's button bitmaps (70 x 22), its background panel (300 x 127) and the
 // window icon (32 x 32) into the folder given as the first argument, and, given a second one,
 // the same icon at the desktop's usual sizes into that icon theme folder (NxN/apps/). The
-// bitmaps are saved as 24-bit uncompressed BMP, the icons as 32-bit PNGs with alpha.
+// bitmaps are saved as 24-bit uncompressed BMP, the icons as 32-bit PNGs with alpha;
+// the window icon also as a one-image .ico (for the Windows resource script).
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -11,7 +12,10 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -109,6 +113,64 @@ bool Save(const QImage& image, const QDir& folder, const QString& name, const ch
     return true;
 }
 
+void PutLe(std::vector<char>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A .ico file with the one 32-bit image in the classic form (a BITMAPINFOHEADER of double
+// height, BGRA rows bottom-up, then the 1-bit AND mask), which every Windows version reads.
+bool SaveIco(const QImage& picture, const QDir& folder, const QString& name)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = image.width();
+    const int height = image.height();
+    const int maskStride = ((width + 31) / 32) * 4;
+    const std::uint32_t imageBytes = 40 + width * height * 4 + maskStride * height;
+    std::vector<char> out;
+    PutLe(out, 0, 2);  // reserved
+    PutLe(out, 1, 2);  // icon
+    PutLe(out, 1, 2);  // one image
+    PutLe(out, width & 0xFF, 1);
+    PutLe(out, height & 0xFF, 1);
+    PutLe(out, 0, 1);   // no palette
+    PutLe(out, 0, 1);
+    PutLe(out, 1, 2);   // planes
+    PutLe(out, 32, 2);  // bits per pixel
+    PutLe(out, imageBytes, 4);
+    PutLe(out, 6 + 16, 4);
+    PutLe(out, 40, 4);  // BITMAPINFOHEADER
+    PutLe(out, width, 4);
+    PutLe(out, height * 2, 4);  // the colour rows and the mask rows
+    PutLe(out, 1, 2);
+    PutLe(out, 32, 2);
+    PutLe(out, 0, 4);  // BI_RGB
+    PutLe(out, width * height * 4 + maskStride * height, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            PutLe(out, image.pixel(x, y), 4);  // ARGB32 is B, G, R, A in little-endian order
+    for (int y = height - 1; y >= 0; --y) {
+        std::vector<unsigned char> row(maskStride, 0);
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(image.pixel(x, y)) == 0)
+                row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    const QString path = folder.filePath(name);
+    std::ofstream file(path.toStdString(), std::ios::binary);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +197,7 @@ int main(int argc, char** argv)
         ok &= Save(DrawButton(button), folder, QStringLiteral("%1.bmp").arg(button.id), "BMP");
     ok &= Save(DrawPanel(), folder, QStringLiteral("134.bmp"), "BMP");
     ok &= Save(DrawIcon(), folder, QStringLiteral("110.png"), "PNG");
+    ok &= SaveIco(DrawIcon(), folder, QStringLiteral("110.ico"));
 
     // The desktop's icon theme folder (hicolor): the same icon at the usual sizes.
     if (argc == 3) {

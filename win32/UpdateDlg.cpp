@@ -1,0 +1,480 @@
+#include "win32/UpdateDlg.h"
+
+#include "common/Texts.h"
+#include "win32/PromptDlg.h"
+#include "win32/PromptPosition.h"
+#include "win32/ResourceIds.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <dbt.h>
+extern "C" {
+#include <hidsdi.h>
+}
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+CUpdateDlg* MainDialog = nullptr;
+
+namespace {
+
+constexpr int ProgressMaximum = 100;
+constexpr const wchar_t* TitleVersionSuffix = L" V1.0";
+constexpr UINT ChineseStringsBase = 3000;
+constexpr UINT EnglishStringsBase = 4000;
+
+// Window messages of the main window's own.
+constexpr UINT WmShowProgress = WM_APP + 1;  // the progress relay has a position
+constexpr UINT WmRegisterNotifications = WM_APP + 2;  // register for HID arrivals, GUI thread
+
+// Moving by the surface: the system's move command with the low bits that mark a move
+// started by the mouse on the client area.
+constexpr WPARAM MoveByMouse = 0xF011;
+
+// How often the closing window asks the workers' modal windows again to close.
+constexpr DWORD CloseRoundMilliseconds = 50;
+
+// The instruction font; the build setting picks the face and the cell height.
+constexpr bool UseChineseFont = false;
+
+LanguageId SystemUiLanguage()
+{
+    return static_cast<LanguageId>(GetUserDefaultUILanguage());
+}
+
+HINSTANCE Instance()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+// A string of the program's string table, whole (LoadStringW with a zero length hands out a
+// pointer to the resource text itself).
+std::wstring LoadStringResource(UINT id)
+{
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(Instance(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || text == nullptr)
+        return {};
+    return std::wstring(text, static_cast<std::size_t>(length));
+}
+
+// The open-file filter: the description, with "(pattern)" appended unless it ends with it
+// already, then the pattern; each part and the whole list end with a NUL.
+std::wstring FilterList(const std::wstring& filterText, const std::wstring& pattern)
+{
+    std::wstring description = filterText;
+    const std::wstring suffix = L"(" + pattern + L")";
+    if (description.size() < suffix.size()
+        || description.compare(description.size() - suffix.size(), suffix.size(), suffix) != 0)
+        description += suffix;
+    std::wstring list = description;
+    list.push_back(L'\0');
+    list += pattern;
+    list.push_back(L'\0');
+    return list;  // the string's own terminator ends the list
+}
+
+bool IsIgnoredKey(WPARAM key)
+{
+    switch (key) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_MENU:
+    case VK_ESCAPE:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_F1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
+    : m_Progress([this] { return m_hWnd != nullptr && PostMessageW(m_hWnd, WmShowProgress, 0, 0) != FALSE; })
+    , m_Hid(seams.hidBus, seams.usbDevices, seams.watcher)
+    , m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy)
+    , m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
+{
+    // Every text of the tool, also those the workers and the drive copy show, follows the
+    // system's UI language, as the window's own do.
+    SetUiLanguageSource(SystemUiLanguage);
+    m_hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(IDI_APP_ICON));
+    MainDialog = this;
+}
+
+CUpdateDlg::~CUpdateDlg()
+{
+    EndWorkers();
+    if (m_InstructionFont != nullptr)
+        DeleteObject(m_InstructionFont);
+    if (MainDialog == this)
+        MainDialog = nullptr;
+}
+
+INT_PTR CUpdateDlg::DoModal()
+{
+    m_GuiThread = GetCurrentThreadId();
+    m_Ended = false;
+    const HWND window = CreateDialogParamW(Instance(), MAKEINTRESOURCEW(IDD_UPDATE_DIALOG), nullptr, DialogProc,
+                                           reinterpret_cast<LPARAM>(this));
+    if (window == nullptr)
+        return -1;
+    ShowWindow(window, SW_SHOW);
+
+    // The dialog's own modal loop, with the pre-translation the window asks for.
+    MSG message{};
+    bool quit = false;
+    while (!m_Ended) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            quit = got == 0;
+            break;
+        }
+        if (PreTranslateMessage(message))
+            continue;
+        if (IsDialogMessageW(m_hWnd, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+
+    EndWorkers();
+    if (m_hDevNotify != nullptr) {
+        UnregisterDeviceNotification(m_hDevNotify);
+        m_hDevNotify = nullptr;
+    }
+    DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+    if (quit)
+        PostQuitMessage(static_cast<int>(message.wParam));
+    return IDCANCEL;
+}
+
+INT_PTR CALLBACK CUpdateDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CUpdateDlg* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<CUpdateDlg*>(lParam);
+        self->m_hWnd = window;
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+    } else {
+        self = reinterpret_cast<CUpdateDlg*>(GetWindowLongPtrW(window, DWLP_USER));
+    }
+    return self == nullptr ? FALSE : self->OnMessage(message, wParam, lParam);
+}
+
+INT_PTR CUpdateDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_PAINT:
+        if (!IsIconic(m_hWnd))
+            return FALSE;
+        OnPaint();
+        return TRUE;
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<INT_PTR>(m_hIcon);
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(wParam, lParam);
+        return TRUE;
+    case WM_DEVICECHANGE:
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT,
+                          OnDeviceChange(static_cast<std::uint32_t>(wParam), static_cast<std::uintptr_t>(lParam)));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_UPDATE_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+            OnUpdateButton();
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            OnClose();
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        OnClose();
+        return TRUE;
+    case WmShowProgress:
+        ShowProgress();
+        return TRUE;
+    case WmRegisterNotifications:
+        RegisterHidNotifications();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CUpdateDlg::OnInitDialog()
+{
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    m_pStatusLine = GetDlgItem(m_hWnd, IDC_STATUS_LINE);
+    m_pInstructions = GetDlgItem(m_hWnd, IDC_INSTRUCTIONS);
+    m_pProgress = GetDlgItem(m_hWnd, IDC_PROGRESS);
+    m_pUpdateButton = GetDlgItem(m_hWnd, IDC_UPDATE_BUTTON);
+
+    SetWindowTextW(m_pInstructions, LoadText(TextInstructions).c_str());
+
+    SendMessageW(m_pProgress, PBM_SETRANGE, 0, MAKELPARAM(0, ProgressMaximum));
+    SendMessageW(m_pProgress, PBM_SETPOS, 0, 0);
+
+    SetWindowTextW(m_hWnd, (LoadText(TextAppName) + TitleVersionSuffix).c_str());
+
+    m_Engine.ResetUpdateContext();
+    FirstDeviceCheck();
+
+    m_InstructionFont = CreateFontW(UseChineseFont ? 18 : 15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH,
+                                    UseChineseFont ? L"\u5FAE\u8F6F\u96C5\u9ED1" : L"Arial");
+    SendMessageW(m_pInstructions, WM_SETFONT, reinterpret_cast<WPARAM>(m_InstructionFont), TRUE);
+    return TRUE;
+}
+
+std::wstring CUpdateDlg::LoadText(int n)
+{
+    const UINT base = SystemUiLanguage() == LanguageChinesePrc ? ChineseStringsBase : EnglishStringsBase;
+    return LoadStringResource(base + static_cast<UINT>(n));
+}
+
+void CUpdateDlg::OnPaint()
+{
+    // Only while iconic: the icon centred in the client area.
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+}
+
+void CUpdateDlg::OnLButtonDown(WPARAM wParam, LPARAM lParam)
+{
+    // Dragging by any point of the background moves the window; the move loop returns when
+    // the button is released.
+    SendMessageW(m_hWnd, WM_SYSCOMMAND, MoveByMouse, 0);
+    DefWindowProcW(m_hWnd, WM_LBUTTONDOWN, wParam, lParam);
+}
+
+BOOL CUpdateDlg::PreTranslateMessage(MSG& message)
+{
+    if (message.hwnd != m_hWnd && !IsChild(m_hWnd, message.hwnd) && message.hwnd != nullptr)
+        return FALSE;
+    switch (message.message) {
+    case WM_NCLBUTTONDOWN:
+        return FALSE;
+    case WM_HOTKEY:
+        return TRUE;
+    case WM_KEYDOWN:
+        return IsIgnoredKey(message.wParam) ? TRUE : FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void CUpdateDlg::OnClose()
+{
+    EndWorkers();
+    m_Ended = true;
+}
+
+void CUpdateDlg::EndWorkers()
+{
+    if (m_WorkersEnded)
+        return;
+    m_WorkersEnded = true;
+    m_Guard.BeginClosing();
+    m_Guard.CloseOpenModals(m_hWnd);
+
+    // The workers may be inside a window call onto this thread (EnableWindow, SetWindowTextW,
+    // a modal window enabling its owner again): serve those while waiting for the workers.
+    const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread closer([this, ended] {
+        m_Engine.Shutdown();
+        SetEvent(ended);
+    });
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &ended, FALSE, CloseRoundMilliseconds, QS_SENDMESSAGE);
+        MSG sent{};
+        PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0)
+            break;
+        if (woke == WAIT_TIMEOUT)
+            m_Guard.CloseOpenModals(m_hWnd);  // a modal window that appeared since the last round
+    }
+    closer.join();
+    CloseHandle(ended);
+}
+
+bool CUpdateDlg::OnGuiThread() const
+{
+    return GetCurrentThreadId() == m_GuiThread;
+}
+
+void CUpdateDlg::FirstDeviceCheck()
+{
+    // Before the first scan, which registers this window for HID arrivals and removals. The
+    // window follows every other device change from the start.
+    m_Hid.m_hNotifyWnd = this;
+    m_Hid.WatchDeviceChanges();
+    m_Engine.FirstDeviceCheck();
+}
+
+void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& /*watcher*/)
+{
+    // The window itself receives the device changes, as WM_DEVICECHANGE; the registration
+    // belongs to the GUI thread and is handed over without waiting.
+    if (m_hWnd == nullptr)
+        return;
+    if (!OnGuiThread()) {
+        PostMessageW(m_hWnd, WmRegisterNotifications, 0, 0);
+        return;
+    }
+    RegisterHidNotifications();
+}
+
+void CUpdateDlg::RegisterHidNotifications()
+{
+    if (m_hDevNotify != nullptr || m_hWnd == nullptr)
+        return;
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    HidD_GetHidGuid(&filter.dbcc_classguid);
+    m_hDevNotify = RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+BOOL CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventData*/)
+{
+    // A closing window follows no device any more.
+    if (Closing())
+        return TRUE;
+    m_Engine.HandleDeviceChange(eventType);
+    return TRUE;
+}
+
+void CUpdateDlg::OnUpdateButton()
+{
+    m_Engine.OnUpdateButton();
+}
+
+void CUpdateDlg::SetFileChooser(FileChooser chooser)
+{
+    m_FileChooser = std::move(chooser);
+}
+
+void CUpdateDlg::ShowProgress()
+{
+    SendMessageW(m_pProgress, PBM_SETPOS, m_Progress.Take(), 0);
+}
+
+void CUpdateDlg::FlushProgress()
+{
+    if (!m_Progress.Pending() || m_hWnd == nullptr)
+        return;
+    if (OnGuiThread())
+        ShowProgress();
+    else
+        SendMessageW(m_hWnd, WmShowProgress, 0, 0);
+}
+
+int CUpdateDlg::ShowPrompt(std::wstring text, int form)
+{
+    CModalGuard::Section section(m_Guard);
+    if (!section.Open() || m_hWnd == nullptr)
+        return PromptCancel;
+    FlushProgress();
+    RECT window{};
+    GetWindowRect(m_hWnd, &window);
+    const PromptPoint position =
+        PromptPosition(window.left, window.top, window.right - window.left, window.bottom - window.top,
+                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    CPromptDlg prompt;
+    prompt.SetPosition(position.x, position.y);
+    prompt.SetText(text);
+    prompt.SetMode(form);
+    const INT_PTR result = prompt.DoModal(m_hWnd, &m_Guard);
+    return result == -1 ? PromptNotShown : static_cast<int>(result);
+}
+
+void CUpdateDlg::ShowMessageBox(const std::wstring& text, const std::wstring& caption)
+{
+    CModalGuard::Section section(m_Guard);
+    if (!section.Open() || m_hWnd == nullptr)
+        return;
+    FlushProgress();
+    MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), MB_OK);
+}
+
+std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                                   const std::wstring& initialFolder)
+{
+    CModalGuard::Section section(m_Guard);
+    if (!section.Open() || m_hWnd == nullptr)
+        return std::nullopt;
+    FlushProgress();
+    if (m_FileChooser)
+        return m_FileChooser(filterText, pattern, initialFolder);
+
+    const std::wstring filter = FilterList(filterText, pattern);
+    std::vector<wchar_t> file(32768, L'\0');
+    OPENFILENAMEW chooser{};
+    chooser.lStructSize = sizeof chooser;
+    chooser.hwndOwner = m_hWnd;
+    chooser.lpstrFilter = filter.c_str();
+    chooser.nFilterIndex = 1;
+    chooser.lpstrFile = file.data();
+    chooser.nMaxFile = static_cast<DWORD>(file.size());
+    chooser.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+    chooser.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&chooser))
+        return std::nullopt;
+    return std::wstring(file.data());
+}
+
+void CUpdateDlg::EnableUpdateButton(bool enable)
+{
+    if (Closing() || m_pUpdateButton == nullptr)
+        return;
+    EnableWindow(m_pUpdateButton, enable ? TRUE : FALSE);
+}
+
+void CUpdateDlg::ShowStatusLine(bool show)
+{
+    if (Closing() || m_pStatusLine == nullptr)
+        return;
+    std::wstring text;
+    if (show) {
+        std::lock_guard lock(m_StatusMutex);
+        text = m_StatusText;
+    }
+    SetWindowTextW(m_pStatusLine, text.c_str());
+}
+
+void CUpdateDlg::SetStatusText(const std::wstring& text)
+{
+    {
+        std::lock_guard lock(m_StatusMutex);
+        m_StatusText = text;
+    }
+    if (Closing() || m_pStatusLine == nullptr)
+        return;
+    SetWindowTextW(m_pStatusLine, text.c_str());
+}
+
+void CUpdateDlg::SetProgress(unsigned position)
+{
+    m_Progress.Publish(std::min<unsigned>(position, ProgressMaximum));
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The main window (template 102): instructions, progress bar, status line and the Update
+// button. It is the user-facing side of the device and update code (IUserInterface), owns
+// the device (CHid), the update engine with its workers and the drive copy, and follows
+// devices through WM_DEVICECHANGE.
+//
+// Threads: the window and its handlers run on the thread that calls DoModal (the GUI
+// thread). The workers reach it as the system always has: the prompt, the file chooser and
+// the message boxes run modally on the worker's own thread, owned by this window; the button
+// and the status line change through EnableWindow and SetWindowTextW, which the GUI thread
+// carries out while the worker waits. The progress position alone is handed over without
+// waiting (CProgressRelay). Closing ends every worker first: the open modal windows are
+// closed, the GUI thread keeps serving the workers' window calls while it waits for them,
+// and only then does the window go.
+#include "common/UserInterface.h"
+#include "device/Hid.h"
+#include "drivecopy/DriveCopy.h"
+#include "drivecopy/FileCopy.h"
+#include "protocol/UpdateEngine.h"
+#include "win32/DeviceSeams.h"
+#include "win32/ModalGuard.h"
+#include "win32/ProgressRelay.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class CUpdateDlg : public IUserInterface, public IDeviceNotifyWindow {
+public:
+    explicit CUpdateDlg(const DeviceSeams& seams);
+    // Ends and joins every worker before the device and the engine go away.
+    ~CUpdateDlg() override;
+    CUpdateDlg(const CUpdateDlg&) = delete;
+    CUpdateDlg& operator=(const CUpdateDlg&) = delete;
+
+    // Creates the window, runs it until it closes and destroys it. IDCANCEL when the window
+    // was closed, -1 when it could not be created.
+    INT_PTR DoModal();
+
+    // IUserInterface: callable from any thread. Once closing has begun they do nothing and
+    // the modal ones answer "cancelled" at once.
+    int ShowPrompt(std::wstring text, int form) override;
+    void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
+    std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                           const std::wstring& initialFolder) override;
+    void EnableUpdateButton(bool enable) override;
+    void ShowStatusLine(bool show) override;
+    void SetStatusText(const std::wstring& text) override;
+    void SetProgress(unsigned position) override;
+
+    // Text n in the user's interface language, from the program's string table.
+    static std::wstring LoadText(int n);
+
+    // IDeviceNotifyWindow: registers this window for arrivals and removals of HID interfaces;
+    // they come as WM_DEVICECHANGE. A call from another thread is handed to the GUI thread.
+    void ListenForDeviceChanges(IDeviceWatcher& watcher) override;
+
+    // WM_DEVICECHANGE: rescans for event types 7, 0x8000 and 0x8004 (the low 16 bits of
+    // eventType) and sets the button, the status line and the version query from the
+    // result; any other type is ignored. Always TRUE. GUI thread only.
+    BOOL OnDeviceChange(std::uint32_t eventType, std::uintptr_t eventData);
+
+    // The Update button's click.
+    void OnUpdateButton();
+
+    // Window messages that neither the dialog nor its controls should see: Enter, Esc, Tab,
+    // Alt, the arrow keys and F1 in the main window, and hot keys. True when discarded.
+    BOOL PreTranslateMessage(MSG& message);
+
+    // A stand-in for the file chooser (tests); without it the system's chooser runs.
+    using FileChooser = std::function<std::optional<std::wstring>(
+        const std::wstring& filter, const std::wstring& pattern, const std::wstring& folder)>;
+    void SetFileChooser(FileChooser chooser);
+
+    // The window, once created (null before DoModal and after it returns).
+    HWND Window() const { return m_hWnd; }
+    const CUpdateEngine& Engine() const { return m_Engine; }
+    CUpdateEngine& Engine() { return m_Engine; }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInitDialog();
+    void FirstDeviceCheck();
+    void OnPaint();
+    void OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    void OnClose();
+    // Closing: no new modal window, the open ones closed, every worker ended and joined while
+    // the GUI thread goes on serving their window calls.
+    void EndWorkers();
+    void RegisterHidNotifications();
+    void ShowProgress();
+    // Puts a position still on its way onto the bar before a modal window appears.
+    void FlushProgress();
+    bool OnGuiThread() const;
+    bool Closing() const { return m_Guard.IsClosing(); }
+
+    HWND m_hWnd = nullptr;
+    DWORD m_GuiThread = 0;
+    HICON m_hIcon = nullptr;
+    HWND m_pUpdateButton = nullptr;
+    HWND m_pProgress = nullptr;
+    HWND m_pStatusLine = nullptr;
+    HWND m_pInstructions = nullptr;
+    HFONT m_InstructionFont = nullptr;
+    HDEVNOTIFY m_hDevNotify = nullptr;
+    bool m_Ended = false;
+    bool m_WorkersEnded = false;
+
+    mutable std::mutex m_StatusMutex;
+    std::wstring m_StatusText;  // guarded by m_StatusMutex
+
+    FileChooser m_FileChooser;
+    CModalGuard m_Guard;
+    CProgressRelay m_Progress;
+
+    // The workers use all of these through the engine; it is declared last so that it is
+    // built after them, and the destructor joins its workers before any of them goes.
+    FlushedFileCopy m_FileCopy;
+    CHid m_Hid;
+    CDriveCopy m_DriveCopy;
+    CUpdateEngine m_Engine;
+};
+
+// The one main window, set while it exists.
+extern CUpdateDlg* MainDialog;
