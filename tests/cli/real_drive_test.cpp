@@ -1,10 +1,10 @@
 // update FILE with a drive-copy model onto a real 104 KiB drive: a tmpfs mounted with
 // size=104k, found among the machine's mounts. The executable runs in a private mount
 // namespace of its own; without the rights for that (not root) the test skips and says why.
+#include "tests/support/PrivateMounts.h"
 #include "drivecopy/linux/MountedVolumeList.h"
 #include "tests/cli/CliFixture.h"
 
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -15,15 +15,6 @@ namespace {
 
 int g_NamespaceError = 0;
 
-// Must run while the process has one thread only.
-int EnterPrivateMountNamespace()
-{
-    if (unshare(CLONE_NEWNS) != 0)
-        return errno;
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return errno;
-    return 0;
-}
 
 class RealDrive : public CliTest {
 protected:
@@ -31,9 +22,8 @@ protected:
     {
         if (g_NamespaceError != 0)
             GTEST_SKIP() << "no private mount namespace for a test drive: " << std::strerror(g_NamespaceError);
-        std::filesystem::create_directories(mountPoint);
-        if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=104k") != 0)
-            GTEST_SKIP() << "cannot mount a 104 KiB tmpfs: " << std::strerror(errno);
+        if (const int error = MountTestDrive(mountPoint); error != 0)
+            GTEST_SKIP() << "cannot mount a 104 KiB tmpfs: " << std::strerror(error);
         mounted = true;
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // 106496 bytes. The whole executable runs in a private mount namespace of its own, so its
 // mounts never reach the machine and vanish with the process. Without the rights for that
 // (not root) every test here skips and says why.
+#include "tests/support/PrivateMounts.h"
 #include "drivecopy/DeviceDrive.h"
 #include "drivecopy/DriveCopy.h"
 #include "drivecopy/linux/MountedVolumeList.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <algorithm>
@@ -26,16 +26,6 @@ namespace fs = std::filesystem;
 // errno of a failed attempt to enter a private mount namespace; 0 once inside one.
 int g_NamespaceError = 0;
 
-// Must run while the process has one thread only.
-int EnterPrivateMountNamespace()
-{
-    if (unshare(CLONE_NEWNS) != 0)
-        return errno;
-    // Without this, mounts could still propagate to the machine's namespace.
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return errno;
-    return 0;
-}
 
 class RealDriveTest : public DriveCopyFixture {
 protected:
@@ -43,9 +33,8 @@ protected:
     {
         if (g_NamespaceError != 0)
             GTEST_SKIP() << "no private mount namespace for a test drive: " << std::strerror(g_NamespaceError);
-        fs::create_directories(m_MountPoint);
-        if (mount("tmpfs", m_MountPoint.c_str(), "tmpfs", 0, "size=104k") != 0)
-            GTEST_SKIP() << "cannot mount a 104 KiB tmpfs: " << std::strerror(errno);
+        if (const int error = MountTestDrive(m_MountPoint); error != 0)
+            GTEST_SKIP() << "cannot mount a 104 KiB tmpfs: " << std::strerror(error);
         m_Mounted = true;
     }
 
