@@ -5,6 +5,7 @@
 #include "device/DeviceWatcher.h"
 #include "device/HidBus.h"
 #include "device/UsbDeviceList.h"
+#include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 
 #include <filesystem>
@@ -15,4 +16,6 @@ struct DeviceSeams {
     IDeviceWatcher& watcher;
     const IVolumeList& volumes;
     std::filesystem::path programFolder;
+    // The copy onto the device's drive; the flushed copy bound to a 104 KiB drive when null.
+    const IFileCopy* fileCopy = nullptr;
 };

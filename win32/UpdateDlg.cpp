@@ -99,7 +99,7 @@ bool IsIgnoredKey(WPARAM key)
 CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
     : m_Progress([this] { return m_hWnd != nullptr && PostMessageW(m_hWnd, WmShowProgress, 0, 0) != FALSE; })
     , m_Hid(seams.hidBus, seams.usbDevices, seams.watcher)
-    , m_DriveCopy(*this, seams.volumes, seams.programFolder, m_FileCopy)
+    , m_DriveCopy(*this, seams.volumes, seams.programFolder, seams.fileCopy ? *seams.fileCopy : m_FileCopy)
     , m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
 {
     // Every text of the tool, also those the workers and the drive copy show, follows the

@@ -58,7 +58,7 @@ protected:
     void OpenWindow(bool useRealChooser = false)
     {
         // Made here, run on the GUI thread: the test reads the engine's state through it.
-        dialog = std::make_unique<CUpdateDlg>(DeviceSeams{bus, usb, watcher, *volumeList, programFolder});
+        dialog = std::make_unique<CUpdateDlg>(DeviceSeams{bus, usb, watcher, *volumeList, programFolder, fileCopy});
         gui = std::thread([this, useRealChooser] {
             if (!useRealChooser)
                 dialog->SetFileChooser([this](const std::wstring& filter, const std::wstring&, const std::wstring&) {
@@ -160,6 +160,9 @@ protected:
     const std::filesystem::path drive = root.Path() / "drive";
     FakeVolumeList volumes;
     const IVolumeList* volumeList = &volumes;  // the drives the window searches
+    // The fake drive is a folder of the machine's own disk: its copy takes any size.
+    const FlushedFileCopy anySizeCopy{[](std::uint64_t) { return true; }};
+    const IFileCopy* fileCopy = &anySizeCopy;
     std::shared_ptr<EmulatedReceiver> receiver;
 
     std::mutex chooserMutex;

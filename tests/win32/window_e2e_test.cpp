@@ -250,6 +250,7 @@ TEST_F(WindowTest, DriveCopyLandsByteForByteOnARealDriveLetter)
     ASSERT_TRUE(GetDiskFreeSpaceExW((std::wstring(letter) + L"\\").c_str(), nullptr, &total, nullptr));
     ASSERT_EQ(total.QuadPart, DeviceDriveSize);
     volumeList = &SystemVolumes();
+    fileCopy = nullptr;  // bound to the real 104 KiB drive
     usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
     OpenWindow();
     ASSERT_TRUE(ButtonEnabled());
