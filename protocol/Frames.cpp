@@ -18,8 +18,6 @@ std::mutex frameMutex;
 // Where frames are assembled before they are cut into reports.
 std::uint8_t frameArea[FrameAreaSize];
 
-constexpr int FrameHeaderSize = 4;
-
 void PutHeader(std::uint8_t code, int bytesAfterHeader)
 {
     frameArea[0] = 0x00;
