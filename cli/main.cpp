@@ -6,14 +6,24 @@
 
 #ifdef _WIN32
 #include <io.h>
-#define OrvaneIsTerminal(stream) (_isatty(_fileno(stream)) != 0)
 #else
 #include <unistd.h>
-#define OrvaneIsTerminal(stream) (isatty(fileno(stream)) != 0)
 #endif
 
 #include <cstdio>
 #include <iostream>
+
+namespace {
+// The progress bar is drawn in place only on a terminal; elsewhere it prints plain lines.
+bool StandardErrorIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,7 +31,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const SystemDevices devices = MakeSystemDevices();
     CInterrupts interrupts;
-    const CliStreams streams{std::cin, std::cout, std::cerr, OrvaneIsTerminal(stderr)};
+    const CliStreams streams{std::cin, std::cout, std::cerr, StandardErrorIsTerminal()};
     const CliSeams seams{*devices.hidBus, *devices.usbDevices, SystemVolumes(), ProgramFolder()};
     return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{true});
 }
