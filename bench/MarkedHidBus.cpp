@@ -13,7 +13,11 @@ bool IsImageData(const std::uint8_t* report, std::size_t length)
 
 class MarkedHandle : public IHidHandle {
 public:
-    MarkedHandle(MarkedHidBus& bus, std::unique_ptr<IHidHandle> inner) : m_Bus(bus), m_Inner(std::move(inner)) {}
+    MarkedHandle(MarkedHidBus& bus, std::unique_ptr<IHidHandle> inner)
+        : m_Bus(bus)
+        , m_Inner(std::move(inner))
+    {
+    }
 
     HidWriteResult Write(const std::uint8_t* report, std::size_t length) override
     {

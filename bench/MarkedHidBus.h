@@ -11,7 +11,10 @@
 
 class MarkedHidBus : public IHidBus {
 public:
-    explicit MarkedHidBus(IHidBus& inner) : m_Inner(inner) {}
+    explicit MarkedHidBus(IHidBus& inner)
+        : m_Inner(inner)
+    {
+    }
 
     // The thread that writes image data counts its allocations from the first image-data
     // report to the lastChunk-th (0: never).

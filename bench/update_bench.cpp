@@ -3,11 +3,11 @@
 // against the emulated receiver, with a user that only records the calls. The cost of the real
 // worker path with the window's cross-thread calls is in worker_path_bench.
 #include "protocol/Frames.h"
+#include "protocol/UpdateEngine.h"
 #include "tests/support/ImageBuilder.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScriptedUser.h"
-#include "protocol/UpdateEngine.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,12 +23,12 @@
 #include "protocol/UpdateEngine.h"
 #include "qt/GuiCaller.h"
 #include "qt/ProgressRelay.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/EmulatedHidBus.h"
 #include "tests/support/FakeDeviceWatcher.h"
 #include "tests/support/FakeUsbDeviceList.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/ReceiverChannel.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -89,7 +89,8 @@ struct Channel {
 // position goes through CProgressRelay to a shown progress bar.
 class WindowSideUser : public IUserInterface {
 public:
-    explicit WindowSideUser(std::wstring image) : m_Image(std::move(image))
+    explicit WindowSideUser(std::wstring image)
+        : m_Image(std::move(image))
     {
         m_Bar.setRange(0, 100);
         m_Bar.setValue(0);
@@ -143,16 +144,15 @@ struct Image {
 struct Run {
     double seconds = 0;
     double cpuSeconds = 0;
-    double streamSeconds = 0;           // from the first image chunk written to the last
-    double beforeSeconds = 0;           // from the start to the first image chunk
+    double streamSeconds = 0;  // from the first image chunk written to the last
+    double beforeSeconds = 0;  // from the start to the first image chunk
     std::size_t streamAllocations = 0;  // worker path only
-    bool whole = false;                 // the receiver took the whole image and the end
+    bool whole = false;  // the receiver took the whole image and the end
 };
 
 bool WholeUpdate(const EmulatedReceiver& receiver, const Image& image)
 {
-    return receiver.UpdateDone() && receiver.ChunkCount() == image.chunks &&
-           receiver.Payload().size() >= image.payload;
+    return receiver.UpdateDone() && receiver.ChunkCount() == image.chunks && receiver.Payload().size() >= image.payload;
 }
 
 // One update through the worker path; reports, when given, receives what the host wrote.
@@ -175,8 +175,7 @@ Run RunWorkerPath(const Image& image, std::chrono::milliseconds delay, std::vect
     engine.Context().StopFlag = 0;
     std::thread worker([&] {
         SendCommand(channel.hid, TransportCode, UpdateRequest, 0);
-        while (engine.Context().StopFlag == 0 &&
-               engine.RunOnePass() != CUpdateEngine::PassResult::ChannelLost) {
+        while (engine.Context().StopFlag == 0 && engine.RunOnePass() != CUpdateEngine::PassResult::ChannelLost) {
         }
         AllocationCounter::CountOnThisThread(false);
         QMetaObject::invokeMethod(&guiLoop, &QEventLoop::quit, Qt::QueuedConnection);

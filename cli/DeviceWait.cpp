@@ -3,7 +3,8 @@
 #include <thread>
 
 WaitEnd WaitForDevice(const std::function<bool()>& done, CInterrupts& interrupts, int pressesBefore, int pressesToStop,
-                      CTerminalOutput& messages, const std::wstring& warning, std::optional<std::chrono::milliseconds> limit)
+                      CTerminalOutput& messages, const std::wstring& warning,
+                      std::optional<std::chrono::milliseconds> limit)
 {
     const auto start = std::chrono::steady_clock::now();
     int warned = 0;

@@ -61,7 +61,8 @@ void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspe
     document["deviceWord"] = record ? JsonDocument(record->DeviceWord) : JsonDocument();
     document["accepted"] = inspection.Accepted();
     document["problem"] = inspection.Accepted() ? JsonDocument() : JsonDocument(ImageProblemName(inspection.problem));
-    document["reason"] = inspection.Accepted() ? JsonDocument() : JsonDocument(Utf8(ImageProblemText(inspection.problem)));
+    document["reason"] =
+        inspection.Accepted() ? JsonDocument() : JsonDocument(Utf8(ImageProblemText(inspection.problem)));
     WriteJson(out, document);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 struct ListedDevice {
     UpdateDeviceEntry entry;
-    std::optional<std::string> path;    // the receiver's interface, or the drive-copy model's drive
+    std::optional<std::string> path;  // the receiver's interface, or the drive-copy model's drive
     std::optional<std::wstring> problem;
     bool usedByUpdate = false;
 };

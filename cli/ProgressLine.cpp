@@ -32,8 +32,8 @@ std::string CProgressLine::Bar(const ProgressSample& sample, std::chrono::steady
         m_StartBytes = sample.sentBytes;
     }
     const int filled = static_cast<int>(sample.percent) * BarWidth / 100;
-    std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(BarWidth - filled), '-') + "] ";
+    std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#')
+                       + std::string(static_cast<std::size_t>(BarWidth - filled), '-') + "] ";
     char percent[8];
     std::snprintf(percent, sizeof percent, "%3u%%", sample.percent);
     line += percent;
@@ -47,7 +47,8 @@ std::string CProgressLine::Bar(const ProgressSample& sample, std::chrono::steady
         const double rate = static_cast<double>(moved) / seconds;
         line += "  " + KiB(static_cast<std::uint64_t>(rate)) + " KiB/s";
         if (sample.totalBytes > sample.sentBytes) {
-            const auto left = static_cast<std::uint64_t>(static_cast<double>(sample.totalBytes - sample.sentBytes) / rate + 0.5);
+            const auto left =
+                static_cast<std::uint64_t>(static_cast<double>(sample.totalBytes - sample.sentBytes) / rate + 0.5);
             line += "  " + MinutesSeconds(left) + " " + timeLeftWord;
         }
     }

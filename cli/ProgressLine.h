@@ -6,8 +6,8 @@
 #include <string>
 
 struct ProgressSample {
-    unsigned percent = 0;          // 0 to 100
-    std::uint64_t sentBytes = 0;   // no more than totalBytes
+    unsigned percent = 0;  // 0 to 100
+    std::uint64_t sentBytes = 0;  // no more than totalBytes
     std::uint64_t totalBytes = 0;  // 0 when unknown
 };
 

@@ -5,7 +5,11 @@
 
 #include <chrono>
 
-CTerminalOutput::CTerminalOutput(std::ostream& err, bool isTerminal) : m_Err(err), m_IsTerminal(isTerminal) {}
+CTerminalOutput::CTerminalOutput(std::ostream& err, bool isTerminal)
+    : m_Err(err)
+    , m_IsTerminal(isTerminal)
+{
+}
 
 void CTerminalOutput::EndBarLine()
 {

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-CTerminalUser::CTerminalUser(CTerminalOutput& output) : m_Output(output) {}
+CTerminalUser::CTerminalUser(CTerminalOutput& output)
+    : m_Output(output)
+{
+}
 
 void CTerminalUser::SetChosenFile(std::wstring path)
 {

@@ -124,8 +124,8 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
 
     const int pressesBefore = context.interrupts.Count();
     core.Engine.OnUpdateButton();
-    const WaitEnd end = WaitForDevice([&] { return !core.Engine.WorkersRunning(); }, context.interrupts, pressesBefore, 2,
-                                      context.messages, LoadText(TextInterruptWarning));
+    const WaitEnd end = WaitForDevice([&] { return !core.Engine.WorkersRunning(); }, context.interrupts, pressesBefore,
+                                      2, context.messages, LoadText(TextInterruptWarning));
     if (end == WaitEnd::Interrupted) {
         // The workers end after their current pass and are joined; the image file closes.
         core.Engine.Shutdown();

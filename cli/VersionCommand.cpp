@@ -14,8 +14,8 @@
 
 namespace {
 
-void WriteDocument(std::ostream& out, const std::optional<std::string>& path, const std::optional<std::wstring>& version,
-                   std::uint32_t versionWord)
+void WriteDocument(std::ostream& out, const std::optional<std::string>& path,
+                   const std::optional<std::wstring>& version, std::uint32_t versionWord)
 {
     JsonDocument document;
     document["path"] = path ? JsonDocument(*path) : JsonDocument();

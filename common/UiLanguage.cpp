@@ -13,12 +13,11 @@ struct LocaleLanguage {
 
 // Territory-specific names first: the lookup tries "ll_TT" before "ll".
 constexpr LocaleLanguage kLanguages[] = {
-    {"zh_CN", 2052}, {"zh_SG", 4100}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124},
-    {"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105},
-    {"pt_BR", 1046}, {"pt_PT", 2070}, {"fr_CA", 3084}, {"es_MX", 2058},
-    {"zh", 2052},    {"en", 1033},    {"ja", 1041},    {"ko", 1042},    {"de", 1031},
-    {"fr", 1036},    {"es", 3082},    {"it", 1040},    {"pt", 2070},    {"ru", 1049},
-    {"nl", 1043},    {"pl", 1045},    {"sv", 1053},    {"tr", 1055},    {"cs", 1029},
+    {"zh_CN", 2052}, {"zh_SG", 4100}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124}, {"en_US", 1033},
+    {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105}, {"pt_BR", 1046}, {"pt_PT", 2070}, {"fr_CA", 3084},
+    {"es_MX", 2058}, {"zh", 2052},    {"en", 1033},    {"ja", 1041},    {"ko", 1042},    {"de", 1031},
+    {"fr", 1036},    {"es", 3082},    {"it", 1040},    {"pt", 2070},    {"ru", 1049},    {"nl", 1043},
+    {"pl", 1045},    {"sv", 1053},    {"tr", 1055},    {"cs", 1029},
 };
 
 std::atomic<UiLanguageSource> g_Source{nullptr};

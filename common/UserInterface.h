@@ -6,8 +6,9 @@
 // GUI thread and blocks the caller until it is done (for the modal ones: until the user
 // has answered), except SetProgress: it comes once per chunk of the image, so it only
 // publishes the position and returns; the window shows it soon after, in order with the
-// calls that came before and after it, and only a changed position costs anything. Once the window is closing, the modal ones return at once as if the user
-// had cancelled (ShowPrompt 2, ChooseFile no file) so that no worker waits forever.
+// calls that came before and after it, and only a changed position costs anything. Once the window is closing, the
+// modal ones return at once as if the user had cancelled (ShowPrompt 2, ChooseFile no file) so that no worker waits
+// forever.
 #include <optional>
 #include <string>
 
@@ -32,8 +33,7 @@ public:
     // An open-file chooser showing one file type, described by filterText (for example
     // "File type(*.dat)") and matching pattern ("*.dat"), starting in initialFolder.
     // Returns the chosen full path, or nothing when the user cancelled.
-    virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText,
-                                                   const std::wstring& pattern,
+    virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
                                                    const std::wstring& initialFolder) = 0;
 
     // The Update button, control 123.

@@ -27,12 +27,12 @@ bool HoldsOnlyCharacters(const std::wstring& text)
         const auto next = static_cast<char32_t>(text[i + 1]);
         if (next < 0xDC00 || next > 0xDFFF)
             return false;
-        ++i; // a high surrogate with its low one
+        ++i;  // a high surrogate with its low one
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::filesystem::path> PathFromWide(const std::wstring& text)
 {

@@ -5,9 +5,9 @@
 #include <vector>
 
 // Event types, as the window's device-change handler receives them.
-constexpr std::uint32_t DeviceNodesChanged = 7;          // any device node added or removed
-constexpr std::uint32_t DeviceArrival = 0x8000;          // a HID interface arrived
-constexpr std::uint32_t DeviceRemoveComplete = 0x8004;   // a HID interface went away
+constexpr std::uint32_t DeviceNodesChanged = 7;  // any device node added or removed
+constexpr std::uint32_t DeviceArrival = 0x8000;  // a HID interface arrived
+constexpr std::uint32_t DeviceRemoveComplete = 0x8004;  // a HID interface went away
 
 class IDeviceWatcher {
 public:

@@ -7,10 +7,12 @@
 
 namespace {
 constexpr std::uint32_t OpenReadTimeoutMs = 200;
-}
+}  // namespace
 
 CHid::CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher)
-    : m_Bus(bus), m_UsbDevices(usbDevices), m_Watcher(watcher)
+    : m_Bus(bus)
+    , m_UsbDevices(usbDevices)
+    , m_Watcher(watcher)
 {
 }
 
@@ -18,7 +20,8 @@ CHid::~CHid()
 {
     {
         std::lock_guard lock(m_WatchMutex);
-        if (m_bWatching) m_Watcher.Stop();
+        if (m_bWatching)
+            m_Watcher.Stop();
         m_hDevNotify = nullptr;
     }
     std::lock_guard lock(m_HandleMutex);
@@ -48,7 +51,8 @@ int CHid::OpenHidByPath()
         std::lock_guard lock(m_HandleMutex);
         m_hReadHandle = readHandle;
         ++m_HandleGeneration;
-        if (readHandle) m_bGone = false;
+        if (readHandle)
+            m_bGone = false;
     }
     if (!readHandle) {
         NoteFailure(m_Bus.LastOpenFailure());
@@ -62,7 +66,8 @@ int CHid::OpenHidByPath()
 void CHid::NoteFailure(HidFailure failure)
 {
     // A seam that failed without saying why still leaves a reason behind.
-    if (failure.kind == HidFailureKind::None) failure.kind = HidFailureKind::Other;
+    if (failure.kind == HidFailureKind::None)
+        failure.kind = HidFailureKind::Other;
     std::lock_guard lock(m_FailureMutex);
     m_LastFailure = std::move(failure);
 }
@@ -113,30 +118,33 @@ void CHid::NoteGone(std::uint64_t generation)
 {
     // A handle that an open has replaced meanwhile says nothing about the new pair.
     std::lock_guard lock(m_HandleMutex);
-    if (generation == m_HandleGeneration) m_bGone = true;
+    if (generation == m_HandleGeneration)
+        m_bGone = true;
 }
 
 std::uint32_t CHid::ReadHid(std::uint8_t* destination)
 {
     const std::size_t n = InputReportLength(DeviceModel);
     std::uint64_t generation = 0;
-    if (!CurrentReadHandle(generation)) return ReadNoHandle;
+    if (!CurrentReadHandle(generation))
+        return ReadNoHandle;
 
     // One reader at a time, so two workers never fill the destination together.
     std::lock_guard reader(m_ReadMutex);
     HandlePtr handle = CurrentReadHandle(generation);
-    if (!handle) return ReadNoHandle;
+    if (!handle)
+        return ReadNoHandle;
 
     const std::uint32_t timeout = m_ReadTimeout;
-    const int timeoutMs = timeout > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX
-                                                                         : static_cast<int>(timeout);
+    const int timeoutMs = timeout > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(timeout);
     std::array<std::uint8_t, 64> readBuffer{};
     std::size_t length = 0;
     switch (handle->Read(readBuffer.data(), readBuffer.size(), length, timeoutMs)) {
     case HidReadResult::Report:
         // With a report length of 0 nothing reaches the destination, so no report is
         // reported: the caller would otherwise act on the previous report a second time.
-        if (n == 0) return ReadFailed;
+        if (n == 0)
+            return ReadFailed;
         std::memcpy(destination, readBuffer.data() + 1, std::min(n, readBuffer.size()) - 1);
         return ReadReportCame;
     case HidReadResult::Timeout:
@@ -163,11 +171,13 @@ int CHid::WriteHid(const std::uint8_t* payload, std::uint8_t length)
     m_OutputReport[0] = OutputReportId;
     // Payload bytes beyond the report are not sent, so they are not copied either.
     const std::size_t copied = m == 0 ? 0 : std::min<std::size_t>(length, m - 1);
-    if (copied != 0) std::memcpy(m_OutputReport.data() + 1, payload, copied);
+    if (copied != 0)
+        std::memcpy(m_OutputReport.data() + 1, payload, copied);
 
     std::uint64_t generation = 0;
     HandlePtr handle = CurrentWriteHandle(generation);
-    if (!handle) return 0;
+    if (!handle)
+        return 0;
 
     switch (handle->Write(m_OutputReport.data(), m)) {
     case HidWriteResult::Written:

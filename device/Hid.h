@@ -14,14 +14,14 @@
 
 // Model codes kept in CHid::DeviceModel.
 constexpr std::uint32_t ModelReceiver = 4096;  // the receiver or a drive-copy model: 64-byte reports
-constexpr std::uint32_t ModelOther = 4097;     // the last HID device examined was something else
+constexpr std::uint32_t ModelOther = 4097;  // the last HID device examined was something else
 
 // ReadHid results. Callers that only need "did a report come" test against 0.
 constexpr std::uint32_t ReadReportCame = 0;
-constexpr std::uint32_t ReadTimedOut = 0x102;        // WAIT_TIMEOUT
-constexpr std::uint32_t ReadNoHandle = 0x80;         // no read handle is open
-constexpr std::uint32_t ReadDeviceGone = 0x48F;      // ERROR_DEVICE_NOT_CONNECTED
-constexpr std::uint32_t ReadFailed = 0xFFFFFFFF;     // WAIT_FAILED
+constexpr std::uint32_t ReadTimedOut = 0x102;  // WAIT_TIMEOUT
+constexpr std::uint32_t ReadNoHandle = 0x80;  // no read handle is open
+constexpr std::uint32_t ReadDeviceGone = 0x48F;  // ERROR_DEVICE_NOT_CONNECTED
+constexpr std::uint32_t ReadFailed = 0xFFFFFFFF;  // WAIT_FAILED
 
 constexpr std::uint8_t OutputReportId = 0x81;
 
@@ -121,12 +121,12 @@ private:
     // one handle at the same time, so the reader and the writer never share a handle.
     mutable std::mutex m_HandleMutex;
     HandlePtr m_hWriteHandle;  // guarded by m_HandleMutex
-    HandlePtr m_hReadHandle;   // guarded by m_HandleMutex
+    HandlePtr m_hReadHandle;  // guarded by m_HandleMutex
     std::uint64_t m_HandleGeneration = 0;  // guarded by m_HandleMutex; counts opens
 
     mutable std::mutex m_WriteMutex;  // one writer: fill OutputReport and write it as one step
     std::array<std::uint8_t, 128> m_OutputReport{};  // guarded by m_WriteMutex
-    std::mutex m_ReadMutex;   // one reader: read a report and copy it into the destination
+    std::mutex m_ReadMutex;  // one reader: read a report and copy it into the destination
 
     mutable std::mutex m_PathMutex;
     std::string m_DevicePath;  // guarded by m_PathMutex
@@ -135,7 +135,7 @@ private:
     std::uint32_t m_bNotifyRegistered = 0;  // guarded by m_ScanMutex
 
     mutable std::mutex m_WatchMutex;
-    bool m_bWatching = false;                // guarded by m_WatchMutex
+    bool m_bWatching = false;  // guarded by m_WatchMutex
     IDeviceWatcher* m_hDevNotify = nullptr;  // guarded by m_WatchMutex
 
     mutable std::mutex m_FailureMutex;

@@ -6,7 +6,8 @@
 std::vector<ListedHidInterface> IHidBus::ListInterfaces()
 {
     std::vector<ListedHidInterface> listed;
-    for (std::string& path : EnumerateInterfaces()) listed.push_back({std::move(path)});
+    for (std::string& path : EnumerateInterfaces())
+        listed.push_back({std::move(path)});
     return listed;
 }
 

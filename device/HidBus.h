@@ -10,27 +10,27 @@
 
 enum class HidWriteResult {
     Written,  // the whole report was written
-    Gone,     // the device has been unplugged (EIO, ENODEV)
-    Error,    // any other failure
+    Gone,  // the device has been unplugged (EIO, ENODEV)
+    Error,  // any other failure
 };
 
 enum class HidReadResult {
-    Report,   // one input report arrived
+    Report,  // one input report arrived
     Timeout,  // nothing arrived within the wait
-    Gone,     // the device has been unplugged (hang-up, EIO, ENODEV)
-    Error,    // any other failure
+    Gone,  // the device has been unplugged (hang-up, EIO, ENODEV)
+    Error,  // any other failure
 };
 
 // Why an operation on the bus or on a handle failed, as hidapi keeps an error text: a kind the
 // program can act on, and the system's own words for the log or the terminal.
 enum class HidFailureKind {
-    None,              // nothing has failed
+    None,  // nothing has failed
     PermissionDenied,  // the node exists but this user may not open it (EACCES, EPERM)
-    NotFound,          // no such node (any more)
-    Busy,              // the node is held by someone else
-    Unplugged,         // the device went away under an open handle
-    NoBackend,         // the HID library could not be started
-    Other,             // anything else
+    NotFound,  // no such node (any more)
+    Busy,  // the node is held by someone else
+    Unplugged,  // the device went away under an open handle
+    NoBackend,  // the HID library could not be started
+    Other,  // anything else
 };
 
 struct HidFailure {
@@ -58,8 +58,7 @@ public:
 
     // Reads one input report (report id in byte 0) into buffer, waiting at most timeoutMs.
     // On Report, length holds the number of bytes read; the buffer is untouched otherwise.
-    virtual HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
-                               int timeoutMs) = 0;
+    virtual HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) = 0;
 
     // The USB vendor and product id of the device; false when they cannot be read.
     virtual bool GetAttributes(std::uint16_t& vendorId, std::uint16_t& productId) = 0;

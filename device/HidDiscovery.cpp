@@ -61,8 +61,10 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
         if (!candidate) {
             if (ListedAsReceiver(listed) && receiverFailure.kind == HidFailureKind::None) {
                 receiverFailure = m_Bus.LastOpenFailure();
-                if (receiverFailure.kind == HidFailureKind::None) receiverFailure.kind = HidFailureKind::Other;
-                if (receiverFailure.text.empty()) receiverFailure.text = "cannot open " + path;
+                if (receiverFailure.kind == HidFailureKind::None)
+                    receiverFailure.kind = HidFailureKind::Other;
+                if (receiverFailure.text.empty())
+                    receiverFailure.text = "cannot open " + path;
             }
             continue;
         }
@@ -70,9 +72,7 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
         std::uint16_t vendorId = 0;
         std::uint16_t productId = 0;
         // An interface whose ids cannot be read was examined but is never the receiver.
-        lastModel = candidate->GetAttributes(vendorId, productId)
-                        ? ClassifyHidDevice(vendorId, productId)
-                        : ModelOther;
+        lastModel = candidate->GetAttributes(vendorId, productId) ? ClassifyHidDevice(vendorId, productId) : ModelOther;
         if (lastModel == ModelReceiver) {
             {
                 std::lock_guard lock(m_PathMutex);
@@ -85,9 +85,11 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
             return true;
         }
     }
-    if (lastModel != 0) DeviceModel = lastModel;
+    if (lastModel != 0)
+        DeviceModel = lastModel;
     std::lock_guard lock(m_FailureMutex);
-    if (receiverFailure.kind != HidFailureKind::None) m_LastFailure = receiverFailure;
+    if (receiverFailure.kind != HidFailureKind::None)
+        m_LastFailure = receiverFailure;
     m_ScanFailure = std::move(receiverFailure);
     return false;
 }
@@ -95,7 +97,8 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
 bool CHid::RegisterArrivalNotification()
 {
     // HID arrivals and removals come through the same watcher as every other device change.
-    if (!WatchDeviceChanges()) return false;
+    if (!WatchDeviceChanges())
+        return false;
     std::lock_guard lock(m_WatchMutex);
     m_hDevNotify = &m_Watcher;
     return true;
@@ -116,10 +119,13 @@ IDeviceWatcher* CHid::DevNotify() const
 bool CHid::WatchDeviceChanges()
 {
     std::lock_guard lock(m_WatchMutex);
-    if (m_bWatching) return true;
-    if (!m_Watcher.Start()) return false;
+    if (m_bWatching)
+        return true;
+    if (!m_Watcher.Start())
+        return false;
     m_bWatching = true;
-    if (m_hNotifyWnd != nullptr) m_hNotifyWnd->ListenForDeviceChanges(m_Watcher);
+    if (m_hNotifyWnd != nullptr)
+        m_hNotifyWnd->ListenForDeviceChanges(m_Watcher);
     return true;
 }
 

@@ -7,9 +7,9 @@
 
 bool IsDriveCopyModel(const UsbDeviceIds& ids)
 {
-    return ids.vendorId == UsbVendorId &&
-           std::find(DriveCopyProductIds.begin(), DriveCopyProductIds.end(), ids.productId) !=
-               DriveCopyProductIds.end();
+    return ids.vendorId == UsbVendorId
+           && std::find(DriveCopyProductIds.begin(), DriveCopyProductIds.end(), ids.productId)
+                  != DriveCopyProductIds.end();
 }
 
 std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHidBus& bus)
@@ -29,8 +29,8 @@ std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHi
                 HidFailure failure = bus.LastOpenFailure();
                 if (failure.kind == HidFailureKind::None)
                     failure.kind = HidFailureKind::Other;
-                entries.push_back({UpdateDeviceKind::Receiver, listed.vendorId, listed.productId, path, false,
-                                   std::move(failure)});
+                entries.push_back(
+                    {UpdateDeviceKind::Receiver, listed.vendorId, listed.productId, path, false, std::move(failure)});
             }
             continue;
         }
@@ -38,8 +38,8 @@ std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHi
         std::uint16_t productId = 0;
         // As in the discovery: an interface that cannot be opened, or whose ids cannot be
         // read, is never taken for the receiver.
-        if (handle && handle->GetAttributes(vendorId, productId) &&
-            ClassifyHidDevice(vendorId, productId) == ModelReceiver)
+        if (handle && handle->GetAttributes(vendorId, productId)
+            && ClassifyHidDevice(vendorId, productId) == ModelReceiver)
             entries.push_back({UpdateDeviceKind::Receiver, vendorId, productId, path, true, {}});
     }
     return entries;

@@ -18,8 +18,8 @@ struct UpdateDeviceEntry {
     UpdateDeviceKind kind = UpdateDeviceKind::Receiver;
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    std::string path;    // the receiver's interface path; empty for a drive-copy model
-    bool opens = true;   // the receiver's interface could be opened for reading and writing
+    std::string path;  // the receiver's interface path; empty for a drive-copy model
+    bool opens = true;  // the receiver's interface could be opened for reading and writing
     HidFailure failure;  // why it could not be opened; kind None when it could
 };
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr std::uint64_t DeviceDriveSize = 106496; // 0x1A000, 104 KiB
+constexpr std::uint64_t DeviceDriveSize = 106496;  // 0x1A000, 104 KiB
 
 // A size qualifies when, rounded down to a multiple of 1024, it is 104 KiB, that is when it
 // lies between 106496 and 107519 bytes.

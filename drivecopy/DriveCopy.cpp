@@ -1,9 +1,9 @@
 #include "drivecopy/DriveCopy.h"
 
+#include "common/WidePath.h"
 #include "drivecopy/DeviceDrive.h"
 #include "drivecopy/DriveImage.h"
 #include "drivecopy/StagingFile.h"
-#include "common/WidePath.h"
 
 #include <mutex>
 
@@ -24,7 +24,7 @@ const IFileCopy& MachineFileCopy()
     return copier;
 }
 
-} // namespace
+}  // namespace
 
 CDriveCopy::CDriveCopy(IUserInterface& user)
     : CDriveCopy(user, SystemVolumes(), ProgramFolder(), MachineFileCopy())

@@ -11,8 +11,8 @@ std::filesystem::path ProgramFolder();
 
 enum class StagingResult {
     Written,
-    Busy,   // another run, in this process or another one, is using the staging file
-    Failed, // the file cannot be created or written
+    Busy,  // another run, in this process or another one, is using the staging file
+    Failed,  // the file cannot be created or written
 };
 
 // Owns the staging file for one run. While the object lives it holds the file exclusively

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UsbDeviceIds ids{0x1111, 0x2222};
     const UsbDeviceIds before = ids;
     if (!ParseUsbInstanceId(wide, ids) && (ids.vendorId != before.vendorId || ids.productId != before.productId))
-        __builtin_trap(); // a failed parse leaves the ids alone
+        __builtin_trap();  // a failed parse leaves the ids alone
     std::uint16_t value = 0;
     ParseHexId(bytes, value);
     ParseHexId(std::wstring_view(wide), value);

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view table(reinterpret_cast<const char*>(data), size);
     for (const MountEntry& entry : ParseMountTable(table)) {
         if (entry.mountPoint.size() > size || entry.type.size() > size)
-            __builtin_trap(); // decoding only ever shortens a field
+            __builtin_trap();  // decoding only ever shortens a field
         IsSkippedFilesystemType(entry.type);
         WideFromPath(entry.mountPoint);
     }

@@ -29,8 +29,8 @@ std::wstring WriteSmallImage()
 {
     std::vector<char> bytes(513 + 28 + 100, 0);
     bytes[13] = 1;
-    bytes[513] = 100;     // Version word, least significant byte first
-    bytes[513 + 8] = 100; // ImageLength
+    bytes[513] = 100;  // Version word, least significant byte first
+    bytes[513 + 8] = 100;  // ImageLength
     for (std::size_t i = 513 + 28; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7);
     const std::string path = "/tmp/orvane-fuzz-image-" + std::to_string(getpid()) + ".dat";
@@ -40,7 +40,10 @@ std::wstring WriteSmallImage()
 
 class YesUser : public IUserInterface {
 public:
-    explicit YesUser(std::wstring image) : m_Image(std::move(image)) {}
+    explicit YesUser(std::wstring image)
+        : m_Image(std::move(image))
+    {
+    }
     int ShowPrompt(std::wstring, int) override { return 1; }
     void ShowMessageBox(const std::wstring&, const std::wstring&) override {}
     std::optional<std::wstring> ChooseFile(const std::wstring&, const std::wstring&, const std::wstring&) override
@@ -56,14 +59,13 @@ private:
     std::wstring m_Image;
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const std::wstring image = WriteSmallImage();
-    static const int removeAtExit = std::atexit([] {
-        unlink(("/tmp/orvane-fuzz-image-" + std::to_string(getpid()) + ".dat").c_str());
-    });
+    static const int removeAtExit =
+        std::atexit([] { unlink(("/tmp/orvane-fuzz-image-" + std::to_string(getpid()) + ".dat").c_str()); });
     (void)removeAtExit;
 
     EmulatedHidBus bus;

@@ -3,10 +3,10 @@
 // calls block them while the GUI thread carries them out.
 #include "protocol/UpdateEngine.h"
 
-#include "protocol/Frames.h"
-#include "device/Hid.h"
 #include "common/Texts.h"
 #include "common/UserInterface.h"
+#include "device/Hid.h"
+#include "protocol/Frames.h"
 
 CUpdateEngine::~CUpdateEngine()
 {

@@ -1,9 +1,9 @@
 #include "protocol/FirmwareImage.h"
 
-#include "protocol/ByteOrder.h"
-#include "protocol/ImageInspection.h"
 #include "common/RegularFile.h"
 #include "common/WidePath.h"
+#include "protocol/ByteOrder.h"
+#include "protocol/ImageInspection.h"
 
 #include <cstring>
 #include <string>
@@ -63,8 +63,8 @@ bool ReadImageRecord(std::FILE* file, std::uint32_t& infoOffset, FirmwareInfo& i
     if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file) != sizeof header)
         return false;
     const std::uint32_t offset = InfoOffset(header);
-    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0 ||
-        std::fread(record, 1, sizeof record, file) != sizeof record)
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0
+        || std::fread(record, 1, sizeof record, file) != sizeof record)
         return false;
     infoOffset = offset;
     info = DecodeFirmwareInfo(record);
@@ -79,7 +79,6 @@ std::uint32_t CheckImageFile(std::FILE* file, std::uint32_t infoOffset)
     if (size <= 0)
         return 0;  // an empty file has no record to read
     const auto record = ReadRecordAt(file, infoOffset);
-    return JudgeImage(static_cast<std::uint64_t>(size), infoOffset, record) == ImageProblem::None
-               ? record->ImageLength
-               : 0;
+    return JudgeImage(static_cast<std::uint64_t>(size), infoOffset, record) == ImageProblem::None ? record->ImageLength
+                                                                                                  : 0;
 }

@@ -13,10 +13,10 @@
 // The image's description record. The file stores the four words least significant byte
 // first; the fields hold their values.
 struct FirmwareInfo {
-    std::uint32_t Version = 0;      // byte 2 is the beta number
+    std::uint32_t Version = 0;  // byte 2 is the beta number
     std::uint32_t LoadAddress = 0;  // passed on to the receiver
     std::uint32_t ImageLength = 0;  // payload bytes behind the record
-    std::uint32_t DeviceWord = 0;   // passed on to the receiver
+    std::uint32_t DeviceWord = 0;  // passed on to the receiver
     std::uint8_t DeviceBytes[12] = {};
 };
 static_assert(sizeof(FirmwareInfo) == 28, "the record is sent and compared as 28 bytes");

@@ -1,7 +1,7 @@
 #include "protocol/Frames.h"
 
-#include "protocol/FirmwareImage.h"
 #include "device/Hid.h"
+#include "protocol/FirmwareImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,8 +54,7 @@ int SendCommand(CHid& hid, std::uint8_t transport, std::uint8_t command, std::ui
     return WritePiece(hid, 0, ShortFrameLength);
 }
 
-int SendDataFrame(CHid& hid, std::uint8_t transport, std::uint8_t subcommand,
-                  const std::uint8_t* data, int length)
+int SendDataFrame(CHid& hid, std::uint8_t transport, std::uint8_t subcommand, const std::uint8_t* data, int length)
 {
     if (transport != TransportCode || length > MaxDataLength)
         return 0;

@@ -46,8 +46,7 @@ int SendCommand(CHid& hid, std::uint8_t transport, std::uint8_t command, std::ui
 // subcommands travel in one report. Nonzero when every piece was written. Sends nothing and
 // gives 0 for a transport other than TransportCode, for more than MaxDataLength data bytes,
 // and for an unsplit frame longer than one report: such a frame would reach the receiver cut.
-int SendDataFrame(CHid& hid, std::uint8_t transport, std::uint8_t subcommand,
-                  const std::uint8_t* data, int length);
+int SendDataFrame(CHid& hid, std::uint8_t transport, std::uint8_t subcommand, const std::uint8_t* data, int length);
 
 // SendDataFrame with subcommand 0: one chunk of the image payload.
 int SendData(CHid& hid, std::uint8_t transport, const std::uint8_t* data, int length);

@@ -16,14 +16,13 @@ std::optional<std::uint64_t> FileSize(std::FILE* file)
 
 bool ReadAt(std::FILE* file, std::uint64_t offset, std::uint8_t* destination, std::size_t length)
 {
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-           std::fread(destination, 1, length, file) == length;
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0
+           && std::fread(destination, 1, length, file) == length;
 }
 
 }  // namespace
 
-ImageProblem JudgeImage(std::uint64_t fileSize, std::uint32_t infoOffset,
-                        const std::optional<FirmwareInfo>& record)
+ImageProblem JudgeImage(std::uint64_t fileSize, std::uint32_t infoOffset, const std::optional<FirmwareInfo>& record)
 {
     if (fileSize == 0)
         return ImageProblem::Empty;
@@ -32,8 +31,7 @@ ImageProblem JudgeImage(std::uint64_t fileSize, std::uint32_t infoOffset,
     if (record->ImageLength == 0)
         return ImageProblem::NoPayload;
     // In 64 bits: the payload must lie whole behind the record, no wrap-around can hide it.
-    const std::uint64_t needed =
-        std::uint64_t{infoOffset} + FirmwareInfoSize + std::uint64_t{record->ImageLength};
+    const std::uint64_t needed = std::uint64_t{infoOffset} + FirmwareInfoSize + std::uint64_t{record->ImageLength};
     return needed > fileSize ? ImageProblem::PayloadCutShort : ImageProblem::None;
 }
 

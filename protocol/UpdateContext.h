@@ -21,16 +21,16 @@ constexpr std::uint32_t VersionQueryPending = 0x5A5A5A5A;
 constexpr std::size_t ChunkSize = 32;
 
 struct UpdateContext {
-    std::wstring m_ImagePath;          // the file the user chose last
-    FirmwareInfo m_FirmwareInfo{};     // its record, as read from the file
-    ImageFile m_ImageFile;             // open only while the payload streams
+    std::wstring m_ImagePath;  // the file the user chose last
+    FirmwareInfo m_FirmwareInfo{};  // its record, as read from the file
+    ImageFile m_ImageFile;  // open only while the payload streams
     std::array<std::uint8_t, ChunkSize> m_Chunk{};
-    std::uint32_t m_SentBytes = 0;     // payload bytes sent in this update
+    std::uint32_t m_SentBytes = 0;  // payload bytes sent in this update
 
     std::atomic<std::int32_t> UpdateState{StateNotInitialised};
-    std::uint32_t ImageTotal = 0;      // payload length confirmed at the first ready status
-    std::uint32_t InfoOffset = 0;      // where the chosen file's record sits
-    std::atomic<std::uint32_t> StopFlag{0};      // nonzero ends the update worker's loop
+    std::uint32_t ImageTotal = 0;  // payload length confirmed at the first ready status
+    std::uint32_t InfoOffset = 0;  // where the chosen file's record sits
+    std::atomic<std::uint32_t> StopFlag{0};  // nonzero ends the update worker's loop
     std::atomic<std::uint32_t> LoopSentinel{0};  // VersionQueryPending, or the last version word
 
     // The dialog's reset at start: nothing open, counters and buffers zero, no update running,

@@ -1,13 +1,13 @@
 #include "protocol/UpdateEngine.h"
 
-#include "protocol/ByteOrder.h"
-#include "protocol/Frames.h"
-#include "device/Hid.h"
-#include "protocol/Replies.h"
 #include "common/Texts.h"
 #include "common/UserInterface.h"
-#include "protocol/VersionText.h"
 #include "common/WidePath.h"
+#include "device/Hid.h"
+#include "protocol/ByteOrder.h"
+#include "protocol/Frames.h"
+#include "protocol/Replies.h"
+#include "protocol/VersionText.h"
 
 #include <cstdio>
 
@@ -19,7 +19,9 @@ constexpr std::uint32_t StreamReadTimeout = 10;
 }  // namespace
 
 CUpdateEngine::CUpdateEngine(CHid& hid, IUserInterface& ui, std::function<void()> driveCopy)
-    : m_Hid(hid), m_Ui(ui), m_DriveCopy(std::move(driveCopy))
+    : m_Hid(hid)
+    , m_Ui(ui)
+    , m_DriveCopy(std::move(driveCopy))
 {
 }
 
@@ -31,8 +33,7 @@ void CUpdateEngine::ResetUpdateContext()
 int CUpdateEngine::SelectImage(std::uint8_t transport)
 {
     auto& c = m_Context;
-    const auto chosen =
-        m_Ui.ChooseFile(LoadText(TextFileType) + L"(*.dat)", L"*.dat", CurrentFolder());
+    const auto chosen = m_Ui.ChooseFile(LoadText(TextFileType) + L"(*.dat)", L"*.dat", CurrentFolder());
     if (!chosen)
         return 0;
     c.m_ImagePath = *chosen;
@@ -164,9 +165,7 @@ void CUpdateEngine::StreamNextChunk(std::uint8_t transport)
         return;
     if (!SendNextChunk(transport))
         return;
-    const std::uint64_t position = c.ImageTotal == 0
-                                       ? 100
-                                       : std::uint64_t{c.m_SentBytes} * 100 / c.ImageTotal;
+    const std::uint64_t position = c.ImageTotal == 0 ? 100 : std::uint64_t{c.m_SentBytes} * 100 / c.ImageTotal;
     m_Ui.SetProgress(static_cast<unsigned>(position));
     if (c.m_SentBytes >= c.ImageTotal) {
         c.m_ImageFile.reset();

@@ -52,8 +52,8 @@ std::wstring FormatInCLocale(const std::wstring& format, double value, Args... a
     if (prepared.number.empty())
         return std::wstring();
     wchar_t text[256];
-    const int n = std::swprintf(text, sizeof text / sizeof text[0], prepared.format.c_str(),
-                                prepared.number.c_str(), args...);
+    const int n =
+        std::swprintf(text, sizeof text / sizeof text[0], prepared.format.c_str(), prepared.number.c_str(), args...);
     return n < 0 ? std::wstring() : std::wstring(text, static_cast<std::size_t>(n));
 }
 
@@ -71,8 +71,8 @@ std::wstring ConfirmationText(const FirmwareInfo& info)
     const unsigned beta = BetaNumber(info.Version);
     if (beta == 0)
         return FormatInCLocale(LoadText(TextConfirmVersion), HundredthsInSinglePrecision(info.Version));
-    return FormatInCLocale(LoadText(TextConfirmBetaVersion),
-                           HundredthsInSinglePrecision(info.Version & 0xFFFFu), static_cast<int>(beta));
+    return FormatInCLocale(LoadText(TextConfirmBetaVersion), HundredthsInSinglePrecision(info.Version & 0xFFFFu),
+                           static_cast<int>(beta));
 }
 
 std::wstring RecordVersionText(const FirmwareInfo& info)

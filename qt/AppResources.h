@@ -8,7 +8,7 @@
 void InitAppResources();
 
 QString BitmapPath(unsigned id);  // ":/bitmaps/<id>"
-QString IconPath(unsigned id);    // ":/icons/<id>"
+QString IconPath(unsigned id);  // ":/icons/<id>"
 
 // The bitmap with this id; a null pixmap when the resources have none.
 QPixmap LoadBitmap(unsigned id);

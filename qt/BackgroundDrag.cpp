@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <QWindow>
 
-CBackgroundDrag::CBackgroundDrag(QWidget* window) : QObject(window), m_Window(window)
+CBackgroundDrag::CBackgroundDrag(QWidget* window)
+    : QObject(window)
+    , m_Window(window)
 {
     window->installEventFilter(this);
 }

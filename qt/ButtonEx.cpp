@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CButtonEx::CButtonEx(QWidget* parent) : QAbstractButton(parent)
+CButtonEx::CButtonEx(QWidget* parent)
+    : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);  // hover follows every move, not only drags

@@ -14,12 +14,17 @@ constexpr int MulDiv(int number, int numerator, int denominator)
 {
     const long long product = static_cast<long long>(number) * numerator;
     const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                         : -((-product + half) / denominator));
+    return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
 }
 
-constexpr int DialogUnitsToPixelsX(int units) { return MulDiv(units, DialogBaseUnitX, 4); }
-constexpr int DialogUnitsToPixelsY(int units) { return MulDiv(units, DialogBaseUnitY, 8); }
+constexpr int DialogUnitsToPixelsX(int units)
+{
+    return MulDiv(units, DialogBaseUnitX, 4);
+}
+constexpr int DialogUnitsToPixelsY(int units)
+{
+    return MulDiv(units, DialogBaseUnitY, 8);
+}
 
 // Position and size are converted separately, as the dialog manager creates controls.
 struct DialogUnitRect {
@@ -28,6 +33,6 @@ struct DialogUnitRect {
 
 constexpr QRect DialogUnitsToPixels(DialogUnitRect r)
 {
-    return QRect(DialogUnitsToPixelsX(r.x), DialogUnitsToPixelsY(r.y),
-                 DialogUnitsToPixelsX(r.width), DialogUnitsToPixelsY(r.height));
+    return QRect(DialogUnitsToPixelsX(r.x), DialogUnitsToPixelsY(r.y), DialogUnitsToPixelsX(r.width),
+                 DialogUnitsToPixelsY(r.height));
 }

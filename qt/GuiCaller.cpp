@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-CGuiCaller::CGuiCaller(QObject* guiObject) : m_GuiObject(guiObject), m_Shared(std::make_shared<Shared>())
+CGuiCaller::CGuiCaller(QObject* guiObject)
+    : m_GuiObject(guiObject)
+    , m_Shared(std::make_shared<Shared>())
 {
 }
 

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QWidget>
 
-CMainWindowKeys::CMainWindowKeys(QWidget* window) : QObject(window), m_Window(window)
+CMainWindowKeys::CMainWindowKeys(QWidget* window)
+    : QObject(window)
+    , m_Window(window)
 {
     qApp->installEventFilter(this);
 }

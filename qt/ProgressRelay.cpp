@@ -18,8 +18,10 @@ QEvent::Type PositionsWaitingEvent()
 }  // namespace
 
 CProgressRelay::CProgressRelay(QProgressBar& bar, unsigned maximum)
-    : m_Bar(&bar), m_Maximum(maximum), m_Last(bar.value()),
-      m_NextEvent(std::make_unique<QEvent>(PositionsWaitingEvent()))
+    : m_Bar(&bar)
+    , m_Maximum(maximum)
+    , m_Last(bar.value())
+    , m_NextEvent(std::make_unique<QEvent>(PositionsWaitingEvent()))
 {
 }
 

@@ -58,10 +58,10 @@ private:
     const unsigned m_Maximum;
 
     std::mutex m_Mutex;
-    Positions m_Waiting{};           // guarded by m_Mutex
+    Positions m_Waiting{};  // guarded by m_Mutex
     std::size_t m_WaitingCount = 0;  // guarded by m_Mutex
-    int m_Last = 0;                  // the last position taken; guarded by m_Mutex
-    bool m_EventPosted = false;      // guarded by m_Mutex
-    bool m_Stopped = false;          // guarded by m_Mutex
+    int m_Last = 0;  // the last position taken; guarded by m_Mutex
+    bool m_EventPosted = false;  // guarded by m_Mutex
+    bool m_Stopped = false;  // guarded by m_Mutex
     std::unique_ptr<QEvent> m_NextEvent;  // guarded by m_Mutex; made on the GUI thread
 };

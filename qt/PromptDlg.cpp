@@ -1,9 +1,9 @@
 #include "qt/PromptDlg.h"
 
+#include "common/Texts.h"
 #include "qt/AppResources.h"
 #include "qt/BackgroundDrag.h"
 #include "qt/ButtonEx.h"
-#include "common/Texts.h"
 #include "qt/WindowKeys.h"
 
 #include <QKeyEvent>
@@ -30,7 +30,8 @@ constexpr unsigned CancelBitmapNumber = 13;
 
 }  // namespace
 
-CPromptDlg::CPromptDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CPromptDlg::CPromptDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setFixedSize(PromptSize);
     m_Background = LoadBitmap(BackgroundBitmapId);

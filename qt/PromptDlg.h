@@ -44,7 +44,7 @@ private:
     void OnInitDialog();
     CButtonEx* CreateButton(unsigned bitmapNumber, const QRect& rect, int id);
 
-    CButtonEx* m_pOkButton = nullptr;      // owned as a child
+    CButtonEx* m_pOkButton = nullptr;  // owned as a child
     CButtonEx* m_pCancelButton = nullptr;  // owned as a child; only in the OK-and-Cancel form
     QLabel* m_pText = nullptr;
     QPixmap m_Background;

@@ -2,8 +2,8 @@
 
 #include "device/SystemDevices.h"
 #include "drivecopy/StagingFile.h"
-#include "qt/UpdateDlg.h"
 #include "drivecopy/VolumeList.h"
+#include "qt/UpdateDlg.h"
 
 namespace {
 constexpr const char* InternalName = "update";
@@ -16,7 +16,8 @@ void SetApplicationIdentity()
     QCoreApplication::setApplicationVersion(QString::fromUtf8(FileVersion));
 }
 
-CUpdateApp::CUpdateApp(int& argc, char** argv) : QApplication(argc, argv)
+CUpdateApp::CUpdateApp(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
     SetApplicationIdentity();
 }

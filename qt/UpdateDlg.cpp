@@ -1,12 +1,12 @@
 #include "qt/UpdateDlg.h"
 
+#include "common/Texts.h"
 #include "qt/AppResources.h"
 #include "qt/BackgroundDrag.h"
 #include "qt/MainDialogTemplate.h"
 #include "qt/MainWindowKeys.h"
 #include "qt/PromptDlg.h"
 #include "qt/PromptPosition.h"
-#include "common/Texts.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
-
 
 CUpdateDlg* MainDialog = nullptr;
 
@@ -61,12 +60,12 @@ QString NameFilter(const std::wstring& filterText, const std::wstring& pattern)
 }  // namespace
 
 CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_GuiCaller(this),
-      m_Hid(seams.hidBus, seams.usbDevices, seams.watcher),
-      m_DriveCopy(*this, seams.volumes, seams.programFolder, seams.fileCopy ? *seams.fileCopy : m_FileCopy),
-      m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
+    , m_GuiCaller(this)
+    , m_Hid(seams.hidBus, seams.usbDevices, seams.watcher)
+    , m_DriveCopy(*this, seams.volumes, seams.programFolder, seams.fileCopy ? *seams.fileCopy : m_FileCopy)
+    , m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
 {
     InitAppResources();
     m_hIcon = QIcon(IconPath(IconId));
@@ -132,7 +131,8 @@ void CUpdateDlg::OnInitDialog()
     m_pUpdateButton = findChild<QPushButton*>(ControlName(IdUpdateButton));
 
     // The texts break lines with CR LF; a label breaks them at LF alone.
-    m_pInstructions->setText(QString::fromStdWString(LoadText(TextInstructions)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_pInstructions->setText(
+        QString::fromStdWString(LoadText(TextInstructions)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     m_pProgress->setRange(0, ProgressMaximum);
     m_pProgress->setValue(0);
@@ -190,7 +190,8 @@ void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& watcher)
     // The notifier belongs to the GUI thread; a registration made elsewhere is handed over
     // without waiting for it.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, &watcher] { ListenForDeviceChanges(watcher); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, &watcher] { ListenForDeviceChanges(watcher); }, Qt::QueuedConnection);
         return;
     }
     delete m_pDeviceNotifier;
@@ -225,8 +226,7 @@ void CUpdateDlg::OnUpdateButton()
 
 int CUpdateDlg::ShowPrompt(std::wstring text, int form)
 {
-    return m_GuiCaller.Call<int>([this, text = std::move(text), form] { return RunPrompt(text, form); },
-                                 PromptCancel);
+    return m_GuiCaller.Call<int>([this, text = std::move(text), form] { return RunPrompt(text, form); }, PromptCancel);
 }
 
 int CUpdateDlg::RunPrompt(const std::wstring& text, int form)

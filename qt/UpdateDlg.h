@@ -3,14 +3,14 @@
 // the user-facing side of the device and update code (IUserInterface), owns the device
 // (CHid), the update engine with its workers and the drive copy, and follows devices as
 // they come and go.
-#include "qt/DeviceSeams.h"
+#include "common/UserInterface.h"
+#include "device/Hid.h"
 #include "drivecopy/DriveCopy.h"
 #include "drivecopy/FileCopy.h"
+#include "protocol/UpdateEngine.h"
+#include "qt/DeviceSeams.h"
 #include "qt/GuiCaller.h"
 #include "qt/ProgressRelay.h"
-#include "device/Hid.h"
-#include "protocol/UpdateEngine.h"
-#include "common/UserInterface.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -11,7 +11,7 @@ bool LooksUnplugged(int error, bool nodePresent)
     return error == 0 || error == EIO || error == ENODEV || error == ESHUTDOWN || !nodePresent;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint32_t> DeviceChangeEvents(std::string_view action, std::string_view subsystem)
 {

@@ -46,13 +46,16 @@ bool NodePresent(const std::string& path)
 std::string Narrow(const wchar_t* text)
 {
     std::string narrow;
-    if (text == nullptr) return narrow;
+    if (text == nullptr)
+        return narrow;
     std::mbstate_t state{};
     char buffer[8];
     for (; *text != L'\0'; ++text) {
         const std::size_t n = std::wcrtomb(buffer, *text, &state);
-        if (n == static_cast<std::size_t>(-1)) narrow += '?';
-        else narrow.append(buffer, n);
+        if (n == static_cast<std::size_t>(-1))
+            narrow += '?';
+        else
+            narrow.append(buffer, n);
     }
     return narrow;
 }
@@ -62,7 +65,11 @@ thread_local HidFailure lastOpenFailure;
 
 class HidapiHandle : public IHidHandle {
 public:
-    HidapiHandle(hid_device* device, std::string path) : m_Device(device), m_Path(std::move(path)) {}
+    HidapiHandle(hid_device* device, std::string path)
+        : m_Device(device)
+        , m_Path(std::move(path))
+    {
+    }
     ~HidapiHandle() override { hid_close(m_Device); }
     HidapiHandle(const HidapiHandle&) = delete;
     HidapiHandle& operator=(const HidapiHandle&) = delete;
@@ -78,8 +85,7 @@ public:
         return result;
     }
 
-    HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
-                       int timeoutMs) override
+    HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) override
     {
         errno = 0;
         const int read = hid_read_timeout(m_Device, buffer, capacity, timeoutMs);
@@ -94,7 +100,8 @@ public:
     bool GetAttributes(std::uint16_t& vendorId, std::uint16_t& productId) override
     {
         const hid_device_info* info = hid_get_device_info(m_Device);
-        if (info == nullptr) return false;
+        if (info == nullptr)
+            return false;
         vendorId = info->vendor_id;
         productId = info->product_id;
         return true;
@@ -112,7 +119,8 @@ private:
     void NoteFailure(int error)
     {
         HidFailure failure{HidFailureKindOfErrno(error), Narrow(hid_error(m_Device))};
-        if (failure.text.empty() && error != 0) failure.text = std::strerror(error);
+        if (failure.text.empty() && error != 0)
+            failure.text = std::strerror(error);
         std::lock_guard lock(m_FailureMutex);
         m_LastFailure = std::move(failure);
     }
@@ -125,26 +133,31 @@ private:
 
 }  // namespace
 
-HidapiBus::HidapiBus() : m_Ready(InitHidapiOnce()) {}
+HidapiBus::HidapiBus()
+    : m_Ready(InitHidapiOnce())
+{
+}
 
 std::vector<std::string> HidapiBus::EnumerateInterfaces()
 {
     std::vector<std::string> paths;
-    for (ListedHidInterface& listed : ListInterfaces()) paths.push_back(std::move(listed.path));
+    for (ListedHidInterface& listed : ListInterfaces())
+        paths.push_back(std::move(listed.path));
     return paths;
 }
 
 std::vector<ListedHidInterface> HidapiBus::ListInterfaces()
 {
     std::vector<ListedHidInterface> listed;
-    if (!m_Ready) return listed;
+    if (!m_Ready)
+        return listed;
     std::lock_guard lock(HidapiGlobalState());
     hid_device_info* devices = hid_enumerate(0, 0);
     for (const hid_device_info* device = devices; device != nullptr; device = device->next) {
         // One node can be listed once per top-level collection; it is opened only once.
-        if (device->path == nullptr ||
-            std::any_of(listed.begin(), listed.end(),
-                        [&](const ListedHidInterface& l) { return l.path == device->path; }))
+        if (device->path == nullptr || std::any_of(listed.begin(), listed.end(), [&](const ListedHidInterface& l) {
+                return l.path == device->path;
+            }))
             continue;
         // The ids come from the node's device description; the node itself is not opened.
         listed.push_back({device->path, true, device->vendor_id, device->product_id});
@@ -176,10 +189,12 @@ std::unique_ptr<IHidHandle> HidapiBus::Open(const std::string& path)
             if (HidFailureKindOfErrno(error) == HidFailureKind::Other && access(path.c_str(), R_OK | W_OK) != 0)
                 error = errno;
             lastOpenFailure = {HidFailureKindOfErrno(error), Narrow(hid_error(nullptr))};
-            if (lastOpenFailure.text.empty()) lastOpenFailure.text = "cannot open " + path;
+            if (lastOpenFailure.text.empty())
+                lastOpenFailure.text = "cannot open " + path;
         }
     }
-    if (device == nullptr) return nullptr;
+    if (device == nullptr)
+        return nullptr;
     lastOpenFailure = {};
     return std::make_unique<HidapiHandle>(device, path);
 }

@@ -17,15 +17,16 @@ UdevDeviceWatcher::~UdevDeviceWatcher()
 
 bool UdevDeviceWatcher::Start()
 {
-    if (m_Monitor != nullptr) return true;
+    if (m_Monitor != nullptr)
+        return true;
     m_Udev = udev_new();
-    if (m_Udev == nullptr) return false;
+    if (m_Udev == nullptr)
+        return false;
     m_Monitor = udev_monitor_new_from_netlink(m_Udev, "udev");
-    bool ok = m_Monitor != nullptr &&
-              udev_monitor_filter_add_match_subsystem_devtype(m_Monitor, "hidraw", nullptr) >= 0 &&
-              udev_monitor_filter_add_match_subsystem_devtype(m_Monitor, "hid", nullptr) >= 0 &&
-              udev_monitor_filter_add_match_subsystem_devtype(m_Monitor, "usb", "usb_device") >= 0 &&
-              udev_monitor_enable_receiving(m_Monitor) >= 0;
+    bool ok = m_Monitor != nullptr && udev_monitor_filter_add_match_subsystem_devtype(m_Monitor, "hidraw", nullptr) >= 0
+              && udev_monitor_filter_add_match_subsystem_devtype(m_Monitor, "hid", nullptr) >= 0
+              && udev_monitor_filter_add_match_subsystem_devtype(m_Monitor, "usb", "usb_device") >= 0
+              && udev_monitor_enable_receiving(m_Monitor) >= 0;
     if (ok) {
         // TakeEvents drains until nothing is left; it must never block the GUI thread.
         const int fd = udev_monitor_get_fd(m_Monitor);
@@ -41,7 +42,8 @@ bool UdevDeviceWatcher::Start()
             m_Waiter = std::thread(&UdevDeviceWatcher::WaitForEvents, this, m_StopFd);
         }
     }
-    if (!ok) Stop();
+    if (!ok)
+        Stop();
     return ok;
 }
 
@@ -55,9 +57,12 @@ void UdevDeviceWatcher::WaitForEvents(int stopFd)
     const int monitorFd = udev_monitor_get_fd(m_Monitor);
     for (;;) {
         pollfd fds[2] = {{monitorFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[1].revents != 0) return;
-        if ((fds[0].revents & POLLIN) == 0) continue;
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents != 0)
+            return;
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
         {
             std::lock_guard lock(m_WaitMutex);
             m_Told = true;  // before the handler: the listener may take the events at once
@@ -66,7 +71,8 @@ void UdevDeviceWatcher::WaitForEvents(int stopFd)
         // The descriptor stays readable until the events are taken: wait for that.
         std::unique_lock lock(m_WaitMutex);
         m_Taken.wait(lock, [this] { return !m_Told || m_Stopping; });
-        if (m_Stopping) return;
+        if (m_Stopping)
+            return;
     }
 }
 
@@ -82,10 +88,13 @@ void UdevDeviceWatcher::Stop()
         [[maybe_unused]] const ssize_t written = write(m_StopFd, &one, sizeof one);
         m_Waiter.join();
     }
-    if (m_StopFd >= 0) close(m_StopFd);
+    if (m_StopFd >= 0)
+        close(m_StopFd);
     m_StopFd = -1;
-    if (m_Monitor != nullptr) udev_monitor_unref(m_Monitor);
-    if (m_Udev != nullptr) udev_unref(m_Udev);
+    if (m_Monitor != nullptr)
+        udev_monitor_unref(m_Monitor);
+    if (m_Udev != nullptr)
+        udev_unref(m_Udev);
     m_Monitor = nullptr;
     m_Udev = nullptr;
 }
@@ -98,12 +107,13 @@ int UdevDeviceWatcher::Descriptor() const
 std::vector<std::uint32_t> UdevDeviceWatcher::TakeEvents()
 {
     std::vector<std::uint32_t> events;
-    if (m_Monitor == nullptr) return events;
+    if (m_Monitor == nullptr)
+        return events;
     while (udev_device* device = udev_monitor_receive_device(m_Monitor)) {
         const char* action = udev_device_get_action(device);
         const char* subsystem = udev_device_get_subsystem(device);
-        for (const std::uint32_t event : DeviceChangeEvents(action != nullptr ? action : "",
-                                                            subsystem != nullptr ? subsystem : ""))
+        for (const std::uint32_t event :
+             DeviceChangeEvents(action != nullptr ? action : "", subsystem != nullptr ? subsystem : ""))
             events.push_back(event);
         udev_device_unref(device);
     }

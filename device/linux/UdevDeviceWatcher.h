@@ -37,6 +37,6 @@ private:
     int m_StopFd = -1;  // an eventfd that ends the waiter
     std::mutex m_WaitMutex;
     std::condition_variable m_Taken;
-    bool m_Told = false;      // guarded by m_WaitMutex: the handler ran, TakeEvents has not yet
+    bool m_Told = false;  // guarded by m_WaitMutex: the handler ran, TakeEvents has not yet
     bool m_Stopping = false;  // guarded by m_WaitMutex
 };

@@ -27,23 +27,25 @@ std::vector<UsbDeviceIds> UdevUsbDeviceList::PresentDevices()
 {
     std::vector<UsbDeviceIds> devices;
     UdevPtr<udev> context(udev_new());
-    if (!context) return devices;
+    if (!context)
+        return devices;
     UdevPtr<udev_enumerate> enumeration(udev_enumerate_new(context.get()));
-    if (!enumeration) return devices;
+    if (!enumeration)
+        return devices;
     udev_enumerate_add_match_subsystem(enumeration.get(), "usb");
     udev_enumerate_add_match_property(enumeration.get(), "DEVTYPE", "usb_device");
-    if (udev_enumerate_scan_devices(enumeration.get()) < 0) return devices;
+    if (udev_enumerate_scan_devices(enumeration.get()) < 0)
+        return devices;
 
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get()))
     {
-        UdevPtr<udev_device> device(
-            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
-        if (!device) continue;
+        UdevPtr<udev_device> device(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        if (!device)
+            continue;
         UsbDeviceIds ids;
         // A device whose ids cannot be read is skipped, as an unreadable instance id is.
-        if (ReadId(device.get(), "idVendor", ids.vendorId) &&
-            ReadId(device.get(), "idProduct", ids.productId))
+        if (ReadId(device.get(), "idVendor", ids.vendorId) && ReadId(device.get(), "idProduct", ids.productId))
             devices.push_back(ids);
     }
     return devices;

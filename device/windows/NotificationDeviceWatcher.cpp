@@ -37,7 +37,7 @@ bool RegisterWatcherClass()
     return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-} // namespace
+}  // namespace
 
 NotificationDeviceWatcher::~NotificationDeviceWatcher()
 {

@@ -11,12 +11,15 @@ namespace {
 bool MeansUnplugged(DWORD error)
 {
     return error == ERROR_DEVICE_NOT_CONNECTED || error == ERROR_GEN_FAILURE || error == ERROR_BAD_COMMAND
-        || error == ERROR_INVALID_HANDLE;
+           || error == ERROR_INVALID_HANDLE;
 }
 
 class ManualResetEvent {
 public:
-    ManualResetEvent() : m_Event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ManualResetEvent()
+        : m_Event(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
     ~ManualResetEvent()
     {
         if (m_Event != nullptr)
@@ -34,7 +37,10 @@ private:
 // write waits for its own completion, so it behaves as a synchronous write.
 class WinHidHandle : public IHidHandle {
 public:
-    explicit WinHidHandle(HANDLE handle) : m_Handle(handle) {}
+    explicit WinHidHandle(HANDLE handle)
+        : m_Handle(handle)
+    {
+    }
     ~WinHidHandle() override { CloseHandle(m_Handle); }
     WinHidHandle(const WinHidHandle&) = delete;
     WinHidHandle& operator=(const WinHidHandle&) = delete;
@@ -124,7 +130,7 @@ std::wstring InterfacePath(HDEVINFO list, SP_DEVICE_INTERFACE_DATA& interfaceDat
     return detail->DevicePath;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> WinHidBus::EnumerateInterfaces()
 {

@@ -1,7 +1,7 @@
 #include "drivecopy/FileCopy.h"
 
-#include "drivecopy/VolumeList.h"
 #include "common/WidePath.h"
+#include "drivecopy/VolumeList.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,9 +18,15 @@ namespace {
 // A descriptor that closes itself.
 class Descriptor {
 public:
-    explicit Descriptor(int descriptor = -1) : m_Descriptor(descriptor) {}
+    explicit Descriptor(int descriptor = -1)
+        : m_Descriptor(descriptor)
+    {
+    }
     ~Descriptor() { Close(); }
-    Descriptor(Descriptor&& other) noexcept : m_Descriptor(std::exchange(other.m_Descriptor, -1)) {}
+    Descriptor(Descriptor&& other) noexcept
+        : m_Descriptor(std::exchange(other.m_Descriptor, -1))
+    {
+    }
     Descriptor& operator=(Descriptor&& other) noexcept
     {
         if (this != &other) {
@@ -56,8 +62,8 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes)
 {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t result = pwrite(descriptor, bytes.data() + written, bytes.size() - written,
-                                      static_cast<off_t>(written));
+        const ssize_t result =
+            pwrite(descriptor, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)
@@ -112,7 +118,7 @@ void RemoveOwnFile(int folder, const char* name, const struct stat& own)
         unlinkat(folder, name, 0);
 }
 
-} // namespace
+}  // namespace
 
 FlushedFileCopy::FlushedFileCopy(DriveSizeRule isDeviceDrive)
     : m_IsDeviceDrive(isDeviceDrive)
@@ -130,18 +136,20 @@ bool FlushedFileCopy::CopyToDrive(std::span<const std::uint8_t> image, const std
     // The one lookup of the drive's path: everything after it goes through this descriptor.
     const Descriptor folder(open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStatus {};
-    if (!folder.Valid() || fstat(folder.Get(), &folderStatus) != 0 || !OnDeviceFilesystem(folder.Get(), m_IsDeviceDrive))
+    if (!folder.Valid() || fstat(folder.Get(), &folderStatus) != 0
+        || !OnDeviceFilesystem(folder.Get(), m_IsDeviceDrive))
         return false;
 
     bool created = false;
     Descriptor file = OpenDriveFile(folder.Get(), fileName->c_str(), created);
     if (!file.Valid())
-        return false; // nothing was changed: whatever is there stays
+        return false;  // nothing was changed: whatever is there stays
 
     struct stat fileStatus {};
     if (fstat(file.Get(), &fileStatus) != 0)
-        return false; // cannot happen on an open descriptor; without its identity nothing is removed
-    const bool sameFilesystem = fileStatus.st_dev == folderStatus.st_dev && OnDeviceFilesystem(file.Get(), m_IsDeviceDrive);
+        return false;  // cannot happen on an open descriptor; without its identity nothing is removed
+    const bool sameFilesystem =
+        fileStatus.st_dev == folderStatus.st_dev && OnDeviceFilesystem(file.Get(), m_IsDeviceDrive);
     // From the truncation on, the file is this run's to clean up.
     const bool emptied = sameFilesystem && (created || ftruncate(file.Get(), 0) == 0);
     bool copied = emptied && WriteAll(file.Get(), image) && fsync(file.Get()) == 0;

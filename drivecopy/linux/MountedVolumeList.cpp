@@ -18,7 +18,7 @@ namespace {
 bool IsOctalEscape(std::string_view digits)
 {
     return digits[0] >= '0' && digits[0] <= '3' && digits[1] >= '0' && digits[1] <= '7' && digits[2] >= '0'
-        && digits[2] <= '7';
+           && digits[2] <= '7';
 }
 
 // The mount table writes blanks, tabs, newlines and backslashes in a field as \ooo octal.
@@ -52,7 +52,7 @@ std::vector<std::string_view> FirstFields(std::string_view line)
     return fields;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<MountEntry> ParseMountTable(std::string_view table)
 {
@@ -133,7 +133,7 @@ std::uint64_t MountedVolumeList::TotalSize(const std::wstring& drive) const
     {
         std::lock_guard lock(m_Unanswered->mutex);
         if (!m_Unanswered->mountPoints.insert(mountPoint).second)
-            return 0; // an earlier query of it still hangs
+            return 0;  // an earlier query of it still hangs
     }
 
     // The query thread owns what it uses, so it may outlive this call and this object.
@@ -150,7 +150,7 @@ std::uint64_t MountedVolumeList::TotalSize(const std::wstring& drive) const
             answer->set_value(bytes);
         }).detach();
     } catch (const std::system_error&) {
-        answered(); // no thread to ask on: the drive cannot be asked now
+        answered();  // no thread to ask on: the drive cannot be asked now
         return 0;
     }
 

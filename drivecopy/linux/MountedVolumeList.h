@@ -42,8 +42,7 @@ public:
 
     // The machine's table and statvfs. A size query runs on a thread of its own and is
     // waited for at most answerLimit (see TotalSize).
-    explicit MountedVolumeList(std::filesystem::path mountTable = "/proc/self/mounts",
-                               SizeQuery query = StatvfsSize,
+    explicit MountedVolumeList(std::filesystem::path mountTable = "/proc/self/mounts", SizeQuery query = StatvfsSize,
                                std::chrono::milliseconds answerLimit = std::chrono::seconds(1));
 
     // Mount points sorted by path, each once, judged by the filesystem mounted there last (the
@@ -61,10 +60,10 @@ public:
     static std::uint64_t StatvfsSize(const std::string& mountPoint);
 
 private:
-    struct Unanswered; // the mount points whose size query has not returned yet
+    struct Unanswered;  // the mount points whose size query has not returned yet
 
     std::filesystem::path m_MountTable;
     SizeQuery m_Query;
     std::chrono::milliseconds m_AnswerLimit;
-    std::shared_ptr<Unanswered> m_Unanswered; // shared with the query threads
+    std::shared_ptr<Unanswered> m_Unanswered;  // shared with the query threads
 };

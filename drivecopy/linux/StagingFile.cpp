@@ -23,7 +23,7 @@ CStagingFile::CStagingFile(std::filesystem::path path)
 CStagingFile::~CStagingFile()
 {
     if (m_Descriptor >= 0)
-        close(m_Descriptor); // also releases the lock
+        close(m_Descriptor);  // also releases the lock
 }
 
 StagingResult CStagingFile::Write(std::span<const std::uint8_t> image)
@@ -45,8 +45,8 @@ StagingResult CStagingFile::Write(std::span<const std::uint8_t> image)
         return StagingResult::Failed;
     std::size_t written = 0;
     while (written < image.size()) {
-        const ssize_t result = pwrite(m_Descriptor, image.data() + written, image.size() - written,
-                                      static_cast<off_t>(written));
+        const ssize_t result =
+            pwrite(m_Descriptor, image.data() + written, image.size() - written, static_cast<off_t>(written));
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)

@@ -23,7 +23,7 @@ private:
     BOOL m_Changed = FALSE;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<std::wstring> DriveLetterVolumeList::DriveNames() const
 {

@@ -1,7 +1,7 @@
 #include "drivecopy/FileCopy.h"
 
-#include "drivecopy/windows/WindowsFile.h"
 #include "common/WidePath.h"
+#include "drivecopy/windows/WindowsFile.h"
 
 #include <windows.h>
 
@@ -36,7 +36,7 @@ std::optional<BY_HANDLE_FILE_INFORMATION> Identity(HANDLE handle)
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& first, const BY_HANDLE_FILE_INFORMATION& second)
 {
     return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh
-        && first.nFileIndexLow == second.nFileIndexLow;
+           && first.nFileIndexLow == second.nFileIndexLow;
 }
 
 // True when the volume mounted at root is the one the open root folder sits on and its total
@@ -50,10 +50,10 @@ bool OnDeviceVolume(HANDLE folder, const std::filesystem::path& root, FlushedFil
     // The mount point of the volume the path leads to (the drive's root, or a folder's volume).
     wchar_t volume[MAX_PATH + 1]{};
     return GetVolumeInformationByHandleW(folder, nullptr, 0, &handleSerial, nullptr, nullptr, nullptr, 0)
-        && GetVolumePathNameW(root.c_str(), volume, MAX_PATH)
-        && GetVolumeInformationW(volume, nullptr, 0, &pathSerial, nullptr, nullptr, nullptr, 0)
-        && handleSerial == pathSerial && GetDiskFreeSpaceExW(root.c_str(), nullptr, &total, nullptr)
-        && isDeviceDrive(total.QuadPart);
+           && GetVolumePathNameW(root.c_str(), volume, MAX_PATH)
+           && GetVolumeInformationW(volume, nullptr, 0, &pathSerial, nullptr, nullptr, nullptr, 0)
+           && handleSerial == pathSerial && GetDiskFreeSpaceExW(root.c_str(), nullptr, &total, nullptr)
+           && isDeviceDrive(total.QuadPart);
 }
 
 // Opens the file for writing without following a reparse point (a link or junction there is
@@ -94,9 +94,9 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
 bool ReadsBackAs(const std::filesystem::path& path, const BY_HANDLE_FILE_INFORMATION& written,
                  std::span<const std::uint8_t> image)
 {
-    const WindowsFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_OPEN_REPARSE_POINT,
-                                       nullptr));
+    const WindowsFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_NO_BUFFERING | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     const auto information = file.Valid() ? Identity(file.Get()) : std::nullopt;
     LARGE_INTEGER size{};
     if (!information || !SameFile(*information, written) || !GetFileSizeEx(file.Get(), &size)
@@ -114,7 +114,7 @@ bool ReadsBackAs(const std::filesystem::path& path, const BY_HANDLE_FILE_INFORMA
         ok = ReadFile(file.Get(), static_cast<char*>(memory) + got, Step, &read, nullptr) != 0;
         got += read;
         if (!ok || read < Step)
-            break; // the end of the file, or a failed read
+            break;  // the end of the file, or a failed read
     }
     ok = ok && got == image.size() && std::memcmp(memory, image.data(), image.size()) == 0;
     VirtualFree(memory, 0, MEM_RELEASE);
@@ -129,7 +129,7 @@ void RemoveOwnFile(HANDLE file)
     SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-} // namespace
+}  // namespace
 
 FlushedFileCopy::FlushedFileCopy(DriveSizeRule isDeviceDrive)
     : m_IsDeviceDrive(isDeviceDrive)
@@ -156,7 +156,7 @@ bool FlushedFileCopy::CopyToDrive(std::span<const std::uint8_t> image, const std
     bool created = false;
     WindowsFile file = OpenDriveFile(path, created);
     if (!file.Valid())
-        return false; // nothing was changed: whatever is there stays
+        return false;  // nothing was changed: whatever is there stays
     const auto fileInformation = Identity(file.Get());
     if (!fileInformation)
         return false;

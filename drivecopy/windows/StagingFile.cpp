@@ -30,7 +30,7 @@ HANDLE HandleOf(std::intptr_t value)
     return reinterpret_cast<HANDLE>(value);
 }
 
-} // namespace
+}  // namespace
 
 CStagingFile::CStagingFile(std::filesystem::path path)
     : m_Path(std::move(path))

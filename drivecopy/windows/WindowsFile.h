@@ -5,11 +5,18 @@
 
 class WindowsFile {
 public:
-    explicit WindowsFile(HANDLE handle = INVALID_HANDLE_VALUE) : m_Handle(handle) {}
+    explicit WindowsFile(HANDLE handle = INVALID_HANDLE_VALUE)
+        : m_Handle(handle)
+    {
+    }
     ~WindowsFile() { Close(); }
     WindowsFile(const WindowsFile&) = delete;
     WindowsFile& operator=(const WindowsFile&) = delete;
-    WindowsFile(WindowsFile&& other) noexcept : m_Handle(other.m_Handle) { other.m_Handle = INVALID_HANDLE_VALUE; }
+    WindowsFile(WindowsFile&& other) noexcept
+        : m_Handle(other.m_Handle)
+    {
+        other.m_Handle = INVALID_HANDLE_VALUE;
+    }
     WindowsFile& operator=(WindowsFile&& other) noexcept
     {
         if (this != &other) {

@@ -134,9 +134,9 @@ bool SaveIco(const QImage& picture, const QDir& folder, const QString& name)
     PutLe(out, 1, 2);  // one image
     PutLe(out, width & 0xFF, 1);
     PutLe(out, height & 0xFF, 1);
-    PutLe(out, 0, 1);   // no palette
+    PutLe(out, 0, 1);  // no palette
     PutLe(out, 0, 1);
-    PutLe(out, 1, 2);   // planes
+    PutLe(out, 1, 2);  // planes
     PutLe(out, 32, 2);  // bits per pixel
     PutLe(out, imageBytes, 4);
     PutLe(out, 6 + 16, 4);
@@ -183,14 +183,10 @@ int main(int argc, char** argv)
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
     const ButtonPicture buttons[] = {
-        {4010, QStringLiteral("OK"), false, false},
-        {4012, QStringLiteral("OK"), false, true},
-        {4013, QStringLiteral("CANCEL"), false, false},
-        {4015, QStringLiteral("CANCEL"), false, true},
-        {5010, QStringLiteral("はい"), true, false},
-        {5012, QStringLiteral("はい"), true, true},
-        {5013, QStringLiteral("キャンセル"), true, false},
-        {5015, QStringLiteral("キャンセル"), true, true},
+        {4010, QStringLiteral("OK"), false, false},        {4012, QStringLiteral("OK"), false, true},
+        {4013, QStringLiteral("CANCEL"), false, false},    {4015, QStringLiteral("CANCEL"), false, true},
+        {5010, QStringLiteral("はい"), true, false},       {5012, QStringLiteral("はい"), true, true},
+        {5013, QStringLiteral("キャンセル"), true, false}, {5015, QStringLiteral("キャンセル"), true, true},
     };
     bool ok = true;
     for (const ButtonPicture& button : buttons)

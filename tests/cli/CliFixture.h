@@ -115,8 +115,8 @@ protected:
     const std::filesystem::path programFolder = root.Path() / "program";
     const std::filesystem::path drive = root.Path() / "drive";
     const FlushedFileCopy anySizeCopy{[](std::uint64_t) { return true; }};
-    std::unique_ptr<FakeVolumeList> volumes =
-        std::make_unique<FakeVolumeList>(std::vector<std::pair<std::wstring, std::uint64_t>>{{drive.wstring(), DeviceDriveSize}});
+    std::unique_ptr<FakeVolumeList> volumes = std::make_unique<FakeVolumeList>(
+        std::vector<std::pair<std::wstring, std::uint64_t>>{{drive.wstring(), DeviceDriveSize}});
     CInterrupts interrupts;
     bool errIsTerminal = false;
     bool takeOverSignals = false;

@@ -67,8 +67,9 @@ TEST_P(InfoOnFiles, JsonReadsBackAsTheFileIs)
 
 const InfoCase InfoCases[] = {
     {"Whole", ImageBuilder().Version(205).Payload(PatternBytes(1000)), -1, 0, "passed", nullptr},
-    {"BetaWithTrailer", ImageBuilder().BodyLength(0x0180).Version(0x00030105).Payload(PatternBytes(64)).Trailer(PatternBytes(5)),
-     -1, 0, "passed", nullptr},
+    {"BetaWithTrailer",
+     ImageBuilder().BodyLength(0x0180).Version(0x00030105).Payload(PatternBytes(64)).Trailer(PatternBytes(5)), -1, 0,
+     "passed", nullptr},
     {"Empty", ImageBuilder().Payload(PatternBytes(10)), 0, 5, "refused: The file is empty.", "empty"},
     {"EndsInsideTheHeader", ImageBuilder().Payload(PatternBytes(10)), 12, 5,
      "refused: The file ends inside its 16-byte header.", "header-cut-short"},
@@ -87,16 +88,18 @@ class Info : public CliTest {};
 
 TEST_F(Info, ShowsTheFieldsOfTheImage)
 {
-    const auto path = root.Write("beta.dat", ImageBuilder().BodyLength(0x0180).Version(0x00030105).Payload(PatternBytes(70)).Bytes());
+    const auto path =
+        root.Write("beta.dat", ImageBuilder().BodyLength(0x0180).Version(0x00030105).Payload(PatternBytes(70)).Bytes());
     EXPECT_EQ(Run({"info", path.string()}), 0);
-    EXPECT_EQ(Out(), "File: " + path.string() + "\n"
-                     "File size: 994 bytes\n"
-                     "BodyLength: 384\n"
-                     "InfoOffset: 896\n"
-                     "Version: 0x00030105  V2.61  Beta3\n"
-                     "LoadAddress: 0x08004000\n"
-                     "ImageLength: 70\n"
-                     "Image check: passed\n");
+    EXPECT_EQ(Out(), "File: " + path.string()
+                         + "\n"
+                           "File size: 994 bytes\n"
+                           "BodyLength: 384\n"
+                           "InfoOffset: 896\n"
+                           "Version: 0x00030105  V2.61  Beta3\n"
+                           "LoadAddress: 0x08004000\n"
+                           "ImageLength: 70\n"
+                           "Image check: passed\n");
 }
 
 TEST_F(Info, AFileThatCannotBeOpenedExits5WithTheWindowsMessage)

@@ -106,10 +106,8 @@ TEST_F(Version, JsonHasTheTextAndTheWord)
 {
     AttachReceiver()->SetVersionWord(0xFFFFFFFF);
     EXPECT_EQ(Run({"version", "--json"}), 0);
-    EXPECT_EQ(json::parse(Out()), json({{"path", ReceiverPath},
-                                        {"answered", true},
-                                        {"version", "?"},
-                                        {"versionWord", 0xFFFFFFFFu}}));
+    EXPECT_EQ(json::parse(Out()),
+              json({{"path", ReceiverPath}, {"answered", true}, {"version", "?"}, {"versionWord", 0xFFFFFFFFu}}));
 }
 
 TEST_F(Version, ASilentReceiverExits4AfterTheWait)

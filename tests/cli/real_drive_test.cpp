@@ -1,9 +1,9 @@
 // update FILE with a drive-copy model onto a real 104 KiB drive: a tmpfs mounted with
 // size=104k, found among the machine's mounts. The executable runs in a private mount
 // namespace of its own; without the rights for that (not root) the test skips and says why.
-#include "tests/support/PrivateMounts.h"
 #include "drivecopy/linux/MountedVolumeList.h"
 #include "tests/cli/CliFixture.h"
+#include "tests/support/PrivateMounts.h"
 
 #include <sys/mount.h>
 
@@ -14,7 +14,6 @@
 namespace {
 
 int g_NamespaceError = 0;
-
 
 class RealDrive : public CliTest {
 protected:

@@ -83,8 +83,8 @@ TEST_F(Update, OnATerminalTheBarShowsPercentAndBytes)
     AttachReceiver();
     EXPECT_EQ(Run({"update", file.string(), "-y"}), 0);
     const std::string err = Err();
-    EXPECT_TRUE(Contains(err, "\r[##############################] 100%  1000.0/1000.0 KiB") ||
-                Contains(err, "\r[##############################] 100%  1.0/1.0 KiB"))
+    EXPECT_TRUE(Contains(err, "\r[##############################] 100%  1000.0/1000.0 KiB")
+                || Contains(err, "\r[##############################] 100%  1.0/1.0 KiB"))
         << err;
     // The bar's line is ended before the message.
     EXPECT_TRUE(Contains(err, "\nFirmware upgraded successful!\n")) << err;
@@ -147,12 +147,14 @@ TEST_P(FailedUpdate, ShowsTheFailureAndExits1)
     EXPECT_EQ(DescriptorsOpenOn(file), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FailedUpdate,
-    testing::Values(FailureCase{"FailureStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }},
-                    FailureCase{"AbortStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(12, StatusFailure18); }},
-                    FailureCase{"UnpluggedMidStream", [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FailedUpdate,
+                         testing::Values(FailureCase{"FailureStatusMidStream",
+                                                     [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }},
+                                         FailureCase{"AbortStatusMidStream",
+                                                     [](EmulatedReceiver& r) { r.FailAtChunk(12, StatusFailure18); }},
+                                         FailureCase{"UnpluggedMidStream",
+                                                     [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Update, AFileThatFailsTheImageCheckIsRefusedBeforeTheReceiverHearsAnything)
 {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
 #include <random>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -36,7 +36,8 @@ TEST(WidePath, RefusesWhatIsNoText)
 // Puts the process in a folder for one scope; the folder and the previous one come back after.
 class ScopedCurrentFolder {
 public:
-    explicit ScopedCurrentFolder(const std::filesystem::path& folder) : m_Folder(folder)
+    explicit ScopedCurrentFolder(const std::filesystem::path& folder)
+        : m_Folder(folder)
     {
         std::filesystem::create_directories(m_Folder);
         std::filesystem::current_path(m_Folder);
@@ -57,7 +58,8 @@ TEST(WidePath, CurrentFolderNamedBeyondAscii)
 {
     const std::string unique = "-" + std::to_string(std::random_device()());
     const std::filesystem::path named =
-        std::filesystem::temp_directory_path() / (std::u8string(u8"固件-current") + std::u8string(unique.begin(), unique.end()));
+        std::filesystem::temp_directory_path()
+        / (std::u8string(u8"固件-current") + std::u8string(unique.begin(), unique.end()));
     std::wstring folder;
     {
         ScopedCurrentFolder inside(named);

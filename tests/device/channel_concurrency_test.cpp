@@ -13,7 +13,10 @@ namespace {
 // any overlap that hidapi does not allow (two reads, two writes, a read with a write).
 class ProbeBus : public IHidBus {
 public:
-    explicit ProbeBus(IHidBus& inner) : m_Inner(inner) {}
+    explicit ProbeBus(IHidBus& inner)
+        : m_Inner(inner)
+    {
+    }
 
     std::vector<std::string> EnumerateInterfaces() override { return m_Inner.EnumerateInterfaces(); }
     std::unique_ptr<IHidHandle> Open(const std::string& path) override
@@ -32,9 +35,10 @@ public:
 private:
     class ProbeHandle : public IHidHandle {
     public:
-        ProbeHandle(std::unique_ptr<IHidHandle> inner, std::atomic<int>& overlaps,
-                    std::atomic<int>& activeReads)
-            : m_Inner(std::move(inner)), m_Overlaps(overlaps), m_ActiveReads(activeReads)
+        ProbeHandle(std::unique_ptr<IHidHandle> inner, std::atomic<int>& overlaps, std::atomic<int>& activeReads)
+            : m_Inner(std::move(inner))
+            , m_Overlaps(overlaps)
+            , m_ActiveReads(activeReads)
         {
         }
         HidWriteResult Write(const std::uint8_t* report, std::size_t length) override
@@ -45,8 +49,7 @@ private:
             --m_Busy;
             return result;
         }
-        HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
-                           int timeoutMs) override
+        HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) override
         {
             Enter();
             ++m_ActiveReads;
@@ -63,7 +66,8 @@ private:
     private:
         void Enter()
         {
-            if (m_Busy++ != 0) ++m_Overlaps;
+            if (m_Busy++ != 0)
+                ++m_Overlaps;
         }
         std::unique_ptr<IHidHandle> m_Inner;
         std::atomic<int>& m_Overlaps;
@@ -109,7 +113,8 @@ TEST_F(ConcurrencyTest, WritersNeverMixReports)
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
 
     const auto reports = receiver->ReceivedReports();
     ASSERT_EQ(reports.size(), static_cast<std::size_t>(writers * perWriter));
@@ -136,10 +141,11 @@ TEST_F(ConcurrencyTest, ReadersShareReportsWholeWhileAWriterWrites)
     auto reader = [&] {
         std::array<std::uint8_t, 64> destination{};
         while (!stop) {
-            if (probed.ReadHid(destination.data()) != ReadReportCame) continue;
+            if (probed.ReadHid(destination.data()) != ReadReportCame)
+                continue;
             // Report i: id, then 63 bytes of value i.
-            const bool whole = std::all_of(destination.begin(), destination.begin() + 63,
-                                           [&](auto b) { return b == destination[0]; });
+            const bool whole =
+                std::all_of(destination.begin(), destination.begin() + 63, [&](auto b) { return b == destination[0]; });
             EXPECT_TRUE(whole) << "a report was torn";
             std::lock_guard lock(seenMutex);
             seen.insert(destination[0]);
@@ -149,7 +155,8 @@ TEST_F(ConcurrencyTest, ReadersShareReportsWholeWhileAWriterWrites)
     std::thread readerB(reader);
     std::thread writer([&] {
         const Bytes poll{5, 0x00, 0x1D, 0x01, 0x00, 0x00};
-        while (!stop) probed.WriteHid(poll.data(), 6);
+        while (!stop)
+            probed.WriteHid(poll.data(), 6);
     });
     for (int i = 0; i < reportCount; ++i) {
         Bytes report(64, static_cast<std::uint8_t>(i));
@@ -168,7 +175,8 @@ TEST_F(ConcurrencyTest, ReadersShareReportsWholeWhileAWriterWrites)
 
     EXPECT_TRUE(allRead);
     std::multiset<int> expected;
-    for (int i = 0; i < reportCount; ++i) expected.insert(i);
+    for (int i = 0; i < reportCount; ++i)
+        expected.insert(i);
     EXPECT_EQ(seen, expected) << "each report is read exactly once";
     EXPECT_EQ(probe.Overlaps(), 0);
 }

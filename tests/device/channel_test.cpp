@@ -25,7 +25,8 @@ struct WriteCase {
 Bytes Report(std::size_t length, const Bytes& payload)
 {
     Bytes report(length, 0);
-    if (length == 0) return report;
+    if (length == 0)
+        return report;
     report[0] = OutputReportId;
     std::copy_n(payload.begin(), std::min(payload.size(), length - 1), report.begin() + 1);
     return report;
@@ -55,13 +56,12 @@ TEST_P(WriteHidTest, SendsReportOfModelLength)
 
 INSTANTIATE_TEST_SUITE_P(
     Models, WriteHidTest,
-    testing::Values(
-        WriteCase{"Receiver6Bytes", ModelReceiver, 6, Report(64, Sequence(6, 0xA0))},
-        WriteCase{"Receiver63Bytes", ModelReceiver, 63, Report(64, Sequence(63, 0xA0))},
-        WriteCase{"ReceiverLongPayloadCut", ModelReceiver, 200, Report(64, Sequence(63, 0xA0))},
-        WriteCase{"OtherModelZeroLength", ModelOther, 6, Bytes{}},
-        WriteCase{"Model0", 0, 6, Report(9, Sequence(6, 0xA0))},
-        WriteCase{"Model5", 5, 12, Report(9, Sequence(8, 0xA0))}),
+    testing::Values(WriteCase{"Receiver6Bytes", ModelReceiver, 6, Report(64, Sequence(6, 0xA0))},
+                    WriteCase{"Receiver63Bytes", ModelReceiver, 63, Report(64, Sequence(63, 0xA0))},
+                    WriteCase{"ReceiverLongPayloadCut", ModelReceiver, 200, Report(64, Sequence(63, 0xA0))},
+                    WriteCase{"OtherModelZeroLength", ModelOther, 6, Bytes{}},
+                    WriteCase{"Model0", 0, 6, Report(9, Sequence(6, 0xA0))},
+                    WriteCase{"Model5", 5, 12, Report(9, Sequence(8, 0xA0))}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ChannelFixture, WriteWithOtherModelCopiesNothing)
@@ -109,7 +109,8 @@ TEST_P(ReadHidTest, CopiesReportWithoutItsId)
 
     std::array<std::uint8_t, 64> expected;
     expected.fill(0xCC);
-    for (std::size_t i = 0; i < GetParam().copied; ++i) expected[i] = static_cast<std::uint8_t>(0x41 + i);
+    for (std::size_t i = 0; i < GetParam().copied; ++i)
+        expected[i] = static_cast<std::uint8_t>(0x41 + i);
     EXPECT_EQ(hid.InputReport, expected);
 }
 

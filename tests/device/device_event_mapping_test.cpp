@@ -33,10 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UdevCase{"HidDeviceRemoved", "remove", "hid", {DeviceNodesChanged}},
                     UdevCase{"UsbDeviceAdded", "add", "usb", {DeviceNodesChanged}},
                     UdevCase{"UsbDeviceRemoved", "remove", "usb", {DeviceNodesChanged}},
-                    UdevCase{"HidrawChanged", "change", "hidraw", {}},
-                    UdevCase{"UsbBound", "bind", "usb", {}},
-                    UdevCase{"UsbUnbound", "unbind", "usb", {}},
-                    UdevCase{"NoAction", "", "hidraw", {}},
+                    UdevCase{"HidrawChanged", "change", "hidraw", {}}, UdevCase{"UsbBound", "bind", "usb", {}},
+                    UdevCase{"UsbUnbound", "unbind", "usb", {}}, UdevCase{"NoAction", "", "hidraw", {}},
                     UdevCase{"AddedWithoutSubsystem", "add", "", {DeviceNodesChanged}},
                     UdevCase{"ActionCaseMatters", "ADD", "hidraw", {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -46,7 +44,7 @@ struct HidResultCase {
     int returned;
     int error;
     bool nodePresent;
-    std::size_t length; // of the written report
+    std::size_t length;  // of the written report
     HidReadResult read;
     HidWriteResult write;
 };
@@ -63,19 +61,18 @@ TEST_P(HidResults, MapToReportTimeoutGoneOrError)
 using R = HidReadResult;
 using W = HidWriteResult;
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, HidResults,
-    testing::Values(HidResultCase{"BytesTransferred", 64, 0, true, 64, R::Report, W::Written},
-                    HidResultCase{"NothingWithinTheWait", 0, 0, true, 64, R::Timeout, W::Written},
-                    HidResultCase{"HangUpLeavesNoErrno", -1, 0, true, 64, R::Gone, W::Gone},
-                    HidResultCase{"Eio", -1, EIO, true, 64, R::Gone, W::Gone},
-                    HidResultCase{"Enodev", -1, ENODEV, true, 64, R::Gone, W::Gone},
-                    HidResultCase{"Eshutdown", -1, ESHUTDOWN, true, 64, R::Gone, W::Gone},
-                    HidResultCase{"OtherErrorNodeGone", -1, EINVAL, false, 64, R::Gone, W::Gone},
-                    HidResultCase{"OtherErrorNodeThere", -1, EINVAL, true, 64, R::Error, W::Error},
-                    HidResultCase{"InterruptedNodeThere", -1, EINTR, true, 64, R::Error, W::Error},
-                    HidResultCase{"ShortReportRefused", -1, EINVAL, true, 1, R::Error, W::Error},
-                    HidResultCase{"ShortReportNodeGone", -1, ENODEV, false, 0, R::Gone, W::Error}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Results, HidResults,
+                         testing::Values(HidResultCase{"BytesTransferred", 64, 0, true, 64, R::Report, W::Written},
+                                         HidResultCase{"NothingWithinTheWait", 0, 0, true, 64, R::Timeout, W::Written},
+                                         HidResultCase{"HangUpLeavesNoErrno", -1, 0, true, 64, R::Gone, W::Gone},
+                                         HidResultCase{"Eio", -1, EIO, true, 64, R::Gone, W::Gone},
+                                         HidResultCase{"Enodev", -1, ENODEV, true, 64, R::Gone, W::Gone},
+                                         HidResultCase{"Eshutdown", -1, ESHUTDOWN, true, 64, R::Gone, W::Gone},
+                                         HidResultCase{"OtherErrorNodeGone", -1, EINVAL, false, 64, R::Gone, W::Gone},
+                                         HidResultCase{"OtherErrorNodeThere", -1, EINVAL, true, 64, R::Error, W::Error},
+                                         HidResultCase{"InterruptedNodeThere", -1, EINTR, true, 64, R::Error, W::Error},
+                                         HidResultCase{"ShortReportRefused", -1, EINVAL, true, 1, R::Error, W::Error},
+                                         HidResultCase{"ShortReportNodeGone", -1, ENODEV, false, 0, R::Gone, W::Error}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
 // Discovery: the drive-copy scan, the HID walk, the model code and the registration.
+#include "device/Hid.h"
+#include "device/UsbIds.h"
 #include "tests/support/EmulatedHidBus.h"
 #include "tests/support/FakeDeviceWatcher.h"
 #include "tests/support/FakeUsbDeviceList.h"
-#include "device/Hid.h"
 #include "tests/support/ReceiverChannel.h"
-#include "device/UsbIds.h"
 
 #include <gtest/gtest.h>
 
@@ -32,67 +32,119 @@ struct ScanCase {
     std::uint32_t driveCopyMode = 0;
     std::uint32_t deviceFound = 0;
     std::uint32_t deviceModel = 0;  // DeviceModel starts at 0
-    std::string devicePath = {};    // m_DevicePath starts empty
-    bool registered = true;         // the watcher was started
+    std::string devicePath = {};  // m_DevicePath starts empty
+    bool registered = true;  // the watcher was started
     HidFailureKind scanFailure = HidFailureKind::None;
 };
 
 const UsbDeviceIds DriveCopyModel{UsbVendorId, DriveCopyProductIds[2]};
 const HidInterface Receiver{ReceiverPath, UsbVendorId, ReceiverProductId, true};
 const HidInterface Keyboard{"/dev/hidraw-keyboard", OtherVendor, OtherProduct};
-const HidInterface LockedReceiver{.path = ReceiverPath, .vendorId = UsbVendorId,
-                                  .productId = ReceiverProductId, .receiver = true, .openDenied = true};
+const HidInterface LockedReceiver{.path = ReceiverPath,
+                                  .vendorId = UsbVendorId,
+                                  .productId = ReceiverProductId,
+                                  .receiver = true,
+                                  .openDenied = true};
 
 const ScanCase ScanCases[] = {
     {.name = "NothingAttached"},
     {.name = "OnlyOtherHidDevice", .hidInterfaces = {Keyboard}, .deviceModel = ModelOther},
     {.name = "OtherHidDeviceUnopenable",
-     .hidInterfaces = {{.path = "/dev/hidraw-locked", .vendorId = OtherVendor, .productId = OtherProduct,
-                        .openFails = true}}},
+     .hidInterfaces =
+         {{.path = "/dev/hidraw-locked", .vendorId = OtherVendor, .productId = OtherProduct, .openFails = true}}},
     {.name = "OtherHidDeviceDenied",
-     .hidInterfaces = {{.path = "/dev/hidraw-locked", .vendorId = OtherVendor, .productId = OtherProduct,
-                        .openDenied = true}}},
-    {.name = "BothFamiliesDriveCopyWins", .usbDevices = {DriveCopyModel}, .hidInterfaces = {Receiver},
-     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
-    {.name = "DriveCopyWinsOverLockedReceiver", .usbDevices = {DriveCopyModel}, .hidInterfaces = {LockedReceiver},
-     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
-    {.name = "EachDriveCopyProductId", .usbDevices = {{UsbVendorId, DriveCopyProductIds[0]}},
-     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
+     .hidInterfaces =
+         {{.path = "/dev/hidraw-locked", .vendorId = OtherVendor, .productId = OtherProduct, .openDenied = true}}},
+    {.name = "BothFamiliesDriveCopyWins",
+     .usbDevices = {DriveCopyModel},
+     .hidInterfaces = {Receiver},
+     .result = 1,
+     .driveCopyMode = 1,
+     .deviceModel = ModelReceiver,
+     .registered = false},
+    {.name = "DriveCopyWinsOverLockedReceiver",
+     .usbDevices = {DriveCopyModel},
+     .hidInterfaces = {LockedReceiver},
+     .result = 1,
+     .driveCopyMode = 1,
+     .deviceModel = ModelReceiver,
+     .registered = false},
+    {.name = "EachDriveCopyProductId",
+     .usbDevices = {{UsbVendorId, DriveCopyProductIds[0]}},
+     .result = 1,
+     .driveCopyMode = 1,
+     .deviceModel = ModelReceiver,
+     .registered = false},
     {.name = "LastDriveCopyProductId",
      .usbDevices = {{OtherVendor, OtherProduct}, {UsbVendorId, DriveCopyProductIds[3]}},
-     .result = 1, .driveCopyMode = 1, .deviceModel = ModelReceiver, .registered = false},
+     .result = 1,
+     .driveCopyMode = 1,
+     .deviceModel = ModelReceiver,
+     .registered = false},
     {.name = "VendorMatchProductOutsideFamily", .usbDevices = {{UsbVendorId, OtherProduct}}},
     {.name = "DriveCopyProductUnderOtherVendor", .usbDevices = {{OtherVendor, DriveCopyProductIds[0]}}},
     {.name = "ReceiverProductUnderOtherVendor",
      .hidInterfaces = {{.path = "/dev/hidraw-lookalike", .vendorId = OtherVendor, .productId = ReceiverProductId}},
      .deviceModel = ModelOther},
-    {.name = "ReceiverFound", .hidInterfaces = {Receiver}, .result = 1, .deviceFound = 1,
-     .deviceModel = ModelReceiver, .devicePath = Receiver.path},
-    {.name = "ReceiverAfterOthers", .usbDevices = {{UsbVendorId, OtherProduct}}, .hidInterfaces = {Keyboard, Receiver},
-     .result = 1, .deviceFound = 1, .deviceModel = ModelReceiver, .devicePath = Receiver.path},
+    {.name = "ReceiverFound",
+     .hidInterfaces = {Receiver},
+     .result = 1,
+     .deviceFound = 1,
+     .deviceModel = ModelReceiver,
+     .devicePath = Receiver.path},
+    {.name = "ReceiverAfterOthers",
+     .usbDevices = {{UsbVendorId, OtherProduct}},
+     .hidInterfaces = {Keyboard, Receiver},
+     .result = 1,
+     .deviceFound = 1,
+     .deviceModel = ModelReceiver,
+     .devicePath = Receiver.path},
     {.name = "ReceiverUnopenable",
-     .hidInterfaces = {Keyboard, {.path = Receiver.path, .vendorId = UsbVendorId, .productId = ReceiverProductId,
-                                  .receiver = true, .openFails = true}},
-     .deviceModel = ModelOther, .scanFailure = HidFailureKind::Other},
-    {.name = "ReceiverDenied", .hidInterfaces = {Keyboard, LockedReceiver}, .deviceModel = ModelOther,
+     .hidInterfaces = {Keyboard,
+                       {.path = Receiver.path,
+                        .vendorId = UsbVendorId,
+                        .productId = ReceiverProductId,
+                        .receiver = true,
+                        .openFails = true}},
+     .deviceModel = ModelOther,
+     .scanFailure = HidFailureKind::Other},
+    {.name = "ReceiverDenied",
+     .hidInterfaces = {Keyboard, LockedReceiver},
+     .deviceModel = ModelOther,
      .scanFailure = HidFailureKind::PermissionDenied},
-    {.name = "OnlyReceiverDeniedModelUnchanged", .hidInterfaces = {LockedReceiver},
+    {.name = "OnlyReceiverDeniedModelUnchanged",
+     .hidInterfaces = {LockedReceiver},
      .scanFailure = HidFailureKind::PermissionDenied},
     {.name = "ReceiverIdsUnreadable",
-     .hidInterfaces = {{.path = Receiver.path, .vendorId = UsbVendorId, .productId = ReceiverProductId,
-                        .receiver = true, .attributesFail = true}},
+     .hidInterfaces = {{.path = Receiver.path,
+                        .vendorId = UsbVendorId,
+                        .productId = ReceiverProductId,
+                        .receiver = true,
+                        .attributesFail = true}},
      .deviceModel = ModelOther},
     {.name = "FirstReceiverInterfaceTaken",
-     .hidInterfaces = {{.path = "/dev/hidraw-first", .vendorId = UsbVendorId, .productId = ReceiverProductId,
-                        .receiver = true, .openFails = true},
+     .hidInterfaces = {{.path = "/dev/hidraw-first",
+                        .vendorId = UsbVendorId,
+                        .productId = ReceiverProductId,
+                        .receiver = true,
+                        .openFails = true},
                        {"/dev/hidraw-second", UsbVendorId, ReceiverProductId, true},
                        {"/dev/hidraw-third", UsbVendorId, ReceiverProductId, true}},
-     .result = 1, .deviceFound = 1, .deviceModel = ModelReceiver, .devicePath = "/dev/hidraw-second"},
+     .result = 1,
+     .deviceFound = 1,
+     .deviceModel = ModelReceiver,
+     .devicePath = "/dev/hidraw-second"},
     {.name = "DeniedInterfaceThenOpenableOne",
-     .hidInterfaces = {{.path = "/dev/hidraw-first", .vendorId = UsbVendorId, .productId = ReceiverProductId,
-                        .receiver = true, .openDenied = true},
+     .hidInterfaces = {{.path = "/dev/hidraw-first",
+                        .vendorId = UsbVendorId,
+                        .productId = ReceiverProductId,
+                        .receiver = true,
+                        .openDenied = true},
                        {"/dev/hidraw-second", UsbVendorId, ReceiverProductId, true}},
-     .result = 1, .deviceFound = 1, .deviceModel = ModelReceiver, .devicePath = "/dev/hidraw-second"},
+     .result = 1,
+     .deviceFound = 1,
+     .deviceModel = ModelReceiver,
+     .devicePath = "/dev/hidraw-second"},
 };
 
 class ScanTest : public testing::TestWithParam<ScanCase> {
@@ -161,7 +213,8 @@ TEST_F(ScanSeriesTest, RegistersOnceOverManyScans)
     CHid hid{bus, usb, watcher};
     hid.m_hNotifyWnd = &window;
     for (int scan = 0; scan < 5; ++scan) {
-        if (scan == 2) bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+        if (scan == 2)
+            bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
         hid.FindUpdateDevice();
     }
     EXPECT_EQ(watcher.StartCount(), 1u);

@@ -18,14 +18,23 @@ void SendFrame(CHid& hid, const Bytes& frame, std::size_t pieceSize = 39)
     }
 }
 
-Bytes Command(std::uint8_t command) { return {0x00, command, 0x01, 0x00, 0x00}; }
+Bytes Command(std::uint8_t command)
+{
+    return {0x00, command, 0x01, 0x00, 0x00};
+}
 
 Bytes DataFrame(std::uint8_t subcommand, const Bytes& data)
 {
-    if (data.empty()) return {0x00, 0x16, 0x01, 0x00, subcommand};
+    if (data.empty())
+        return {0x00, 0x16, 0x01, 0x00, subcommand};
     const std::size_t l = data.size();
-    Bytes frame{0x00, 0x16, static_cast<std::uint8_t>(l + 3), static_cast<std::uint8_t>((l + 3) >> 8),
-                subcommand, static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l >> 8)};
+    Bytes frame{0x00,
+                0x16,
+                static_cast<std::uint8_t>(l + 3),
+                static_cast<std::uint8_t>((l + 3) >> 8),
+                subcommand,
+                static_cast<std::uint8_t>(l),
+                static_cast<std::uint8_t>(l >> 8)};
     frame.insert(frame.end(), data.begin(), data.end());
     return frame;
 }
@@ -34,7 +43,8 @@ Bytes DataFrame(std::uint8_t subcommand, const Bytes& data)
 Bytes InfoRecord(std::uint32_t imageLength)
 {
     Bytes record(28, 0);
-    record[0] = 0x00; record[3] = 0x7B;
+    record[0] = 0x00;
+    record[3] = 0x7B;
     record[8] = static_cast<std::uint8_t>(imageLength >> 24);
     record[9] = static_cast<std::uint8_t>(imageLength >> 16);
     record[10] = static_cast<std::uint8_t>(imageLength >> 8);
@@ -61,7 +71,8 @@ protected:
     Bytes NextReply(std::uint32_t waitMs = 2000)
     {
         hid.SetReadTimeout(waitMs);
-        if (hid.ReadHid(hid.InputReport.data()) != ReadReportCame) return {};
+        if (hid.ReadHid(hid.InputReport.data()) != ReadReportCame)
+            return {};
         Bytes report{ReceiverReportId};
         report.insert(report.end(), hid.InputReport.begin(), hid.InputReport.begin() + 63);
         return report;
@@ -70,7 +81,8 @@ protected:
     std::vector<Bytes> WaitingReplies()
     {
         std::vector<Bytes> replies;
-        for (Bytes reply = NextReply(50); !reply.empty(); reply = NextReply(50)) replies.push_back(reply);
+        for (Bytes reply = NextReply(50); !reply.empty(); reply = NextReply(50))
+            replies.push_back(reply);
         return replies;
     }
     void RequestImage()
@@ -158,7 +170,8 @@ TEST_F(ReceiverTest, DefaultVersionShowsOnePointTwoThree)
     SendFrame(hid, DataFrame(4, {}));
     const Bytes reply = NextReply();
     ASSERT_EQ(reply.size(), 64u);
-    const std::uint32_t word = reply[9] | reply[10] << 8 | reply[11] << 16 | static_cast<std::uint32_t>(reply[12]) << 24;
+    const std::uint32_t word =
+        reply[9] | reply[10] << 8 | reply[11] << 16 | static_cast<std::uint32_t>(reply[12]) << 24;
     EXPECT_EQ(word & 0xFFFF, 123u);
 }
 
@@ -198,7 +211,10 @@ struct FaultCase {
     std::function<void(EmulatedReceiver&)> knob;
     std::vector<Bytes> replies;  // to the record and two chunks of a 64-byte image
 };
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReceiverFaultTest : public ReceiverTest, public testing::WithParamInterface<FaultCase> {};
 
@@ -215,16 +231,19 @@ TEST_P(ReceiverFaultTest, AnswersWithTheFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Knobs, ReceiverFaultTest,
-    testing::Values(
-        FaultCase{"None", [](EmulatedReceiver&) {}, {Ready, Ready, Ready}},
-        FaultCase{"FailAtSecondChunk", [](EmulatedReceiver& r) { r.FailAtChunk(2, StatusFailure15); },
-                  {Ready, Ready, EmulatedReceiver::StatusReport(StatusFailure15)}},
-        FaultCase{"FailAtRecord", [](EmulatedReceiver& r) { r.FailAtChunk(0, StatusFailure18); },
-                  {EmulatedReceiver::StatusReport(StatusFailure18), Ready, Ready}},
-        FaultCase{"Command50", [](EmulatedReceiver& r) { r.ReplyCommand50WhenComplete(true); },
-                  {Ready, Ready, EmulatedReceiver::CommandReplyReport(CommandUpdateDone)}},
-        FaultCase{"RepeatedReady", [](EmulatedReceiver& r) { r.RepeatReadies(1); }, {Ready, Ready, Ready, Ready}},
-        FaultCase{"Silent", [](EmulatedReceiver& r) { r.SetSilent(true); }, {}}),
+    testing::Values(FaultCase{"None", [](EmulatedReceiver&) {}, {Ready, Ready, Ready}},
+                    FaultCase{"FailAtSecondChunk",
+                              [](EmulatedReceiver& r) { r.FailAtChunk(2, StatusFailure15); },
+                              {Ready, Ready, EmulatedReceiver::StatusReport(StatusFailure15)}},
+                    FaultCase{"FailAtRecord",
+                              [](EmulatedReceiver& r) { r.FailAtChunk(0, StatusFailure18); },
+                              {EmulatedReceiver::StatusReport(StatusFailure18), Ready, Ready}},
+                    FaultCase{"Command50",
+                              [](EmulatedReceiver& r) { r.ReplyCommand50WhenComplete(true); },
+                              {Ready, Ready, EmulatedReceiver::CommandReplyReport(CommandUpdateDone)}},
+                    FaultCase{
+                        "RepeatedReady", [](EmulatedReceiver& r) { r.RepeatReadies(1); }, {Ready, Ready, Ready, Ready}},
+                    FaultCase{"Silent", [](EmulatedReceiver& r) { r.SetSilent(true); }, {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

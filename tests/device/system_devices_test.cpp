@@ -24,7 +24,8 @@ TEST(SystemDevices, HidapiEnumeratesAndRefusesBadPaths)
 {
     HidapiBus bus;
     const auto paths = bus.EnumerateInterfaces();
-    for (const auto& path : paths) EXPECT_FALSE(path.empty());
+    for (const auto& path : paths)
+        EXPECT_FALSE(path.empty());
     EXPECT_EQ(bus.Open(""), nullptr);
     EXPECT_EQ(bus.Open("/dev/no-such-hidraw"), nullptr);
 }
@@ -43,16 +44,20 @@ TEST(SystemDevices, HidapiTellsAPermissionDeniedOpen)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
         HidapiBus bus;
         const bool refused = bus.Open(path) == nullptr;
         const HidFailure failure = bus.LastOpenFailure();
-        if (!refused) _exit(4);
-        if (failure.kind != HidFailureKind::PermissionDenied) _exit(5);
-        if (failure.text.find("Permission denied") == std::string::npos) _exit(6);
+        if (!refused)
+            _exit(4);
+        if (failure.kind != HidFailureKind::PermissionDenied)
+            _exit(5);
+        if (failure.text.find("Permission denied") == std::string::npos)
+            _exit(6);
         HidapiBus missing;
-        if (missing.Open("/dev/no-such-hidraw") != nullptr ||
-            missing.LastOpenFailure().kind != HidFailureKind::NotFound)
+        if (missing.Open("/dev/no-such-hidraw") != nullptr
+            || missing.LastOpenFailure().kind != HidFailureKind::NotFound)
             _exit(7);
         _exit(0);
     }
@@ -60,7 +65,8 @@ TEST(SystemDevices, HidapiTellsAPermissionDeniedOpen)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     std::filesystem::remove(path);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "skipped: cannot drop root rights here";
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "skipped: cannot drop root rights here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no rights dropped, 4: opened, 5: wrong kind, "
                                          "6: no system reason in the text, 7: a missing node not told apart";
 }
@@ -79,7 +85,8 @@ TEST(SystemDevices, HidapiOpensAndScansFromSeveralThreadsAtOnce)
                     bus.EnumerateInterfaces();
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
 }
 
 TEST(SystemDevices, UdevListsUsbDevices)
@@ -96,7 +103,8 @@ TEST(SystemDevices, WatcherStartsAndStops)
     UdevDeviceWatcher watcher;
     EXPECT_EQ(watcher.Descriptor(), -1);
     EXPECT_TRUE(watcher.TakeEvents().empty());
-    if (!watcher.Start()) GTEST_SKIP() << "no udev monitor here (netlink not available)";
+    if (!watcher.Start())
+        GTEST_SKIP() << "no udev monitor here (netlink not available)";
     const int fd = watcher.Descriptor();
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(watcher.Start()) << "starting again keeps it running";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
 #include <dbt.h>
 extern "C" {
 #include <hidsdi.h>
@@ -85,7 +86,7 @@ TEST(WindowsDeviceWatcher, StartsHandsOnTheSystemsMessagesAndStops)
     SendMessageW(window, WM_DEVICECHANGE, DBT_QUERYCHANGECONFIG, 0);  // not a device change
 
     EXPECT_EQ(told.load(), 4);
-    const std::vector<std::uint32_t> expected{DeviceNodesChanged, DeviceArrival, DeviceNodesChanged,
+    const std::vector<std::uint32_t> expected{DeviceNodesChanged, DeviceArrival,        DeviceNodesChanged,
                                               DeviceNodesChanged, DeviceRemoveComplete, DeviceNodesChanged};
     EXPECT_EQ(watcher.TakeEvents(), expected);
     EXPECT_TRUE(watcher.TakeEvents().empty());

@@ -1,10 +1,10 @@
 #pragma once
 // What every drive-copy run in the tests needs: a scripted user, a program folder and an
 // image file in a temporary folder, and the bytes of the image that was chosen.
-#include "tests/support/ImageBuilder.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/ScriptedUser.h"
 #include "tests/drivecopy/TestFiles.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,10 @@ protected:
         WriteFileBytes(m_ImageFile, m_Image);
         user.QueueChosenFile(Wide(m_ImageFile));
     }
-    void ChooseImage(std::uint16_t bodyLength, std::size_t totalLength) { ChooseImage(bodyLength, totalLength, m_User); }
+    void ChooseImage(std::uint16_t bodyLength, std::size_t totalLength)
+    {
+        ChooseImage(bodyLength, totalLength, m_User);
+    }
 
     // The first n bytes of the chosen image file.
     std::vector<std::uint8_t> ImageStart(std::size_t n) const

@@ -13,8 +13,8 @@
 #ifdef _WIN32
 HeldByOtherInstance::HeldByOtherInstance(const std::filesystem::path& path)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     m_File = reinterpret_cast<std::intptr_t>(file);
     m_Held = file != INVALID_HANDLE_VALUE;
 }

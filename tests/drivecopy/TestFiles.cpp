@@ -1,8 +1,8 @@
 #include "tests/drivecopy/TestFiles.h"
 
-#include "tests/support/ImageBuilder.h"
 #include "common/Texts.h"
 #include "common/WidePath.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "tests/support/FakeVolumeList.h"
 #include "tests/support/ScriptedUser.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>

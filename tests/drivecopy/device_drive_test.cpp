@@ -1,8 +1,8 @@
 // Finding the device's drive: the size rule and the search order.
-#include "tests/support/CaseName.h"
 #include "drivecopy/DeviceDrive.h"
-#include "tests/support/ImageBuilder.h"
 #include "tests/drivecopy/TestFiles.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ TEST_P(DriveSizeRule, QualifiesOnlyWhenRoundedDownTo1024ItIs104KiB)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DriveSizeRule,
                          testing::Values(SizeCase{106496, true}, SizeCase{107008, true}, SizeCase{107519, true},
-                                         SizeCase{105984, false}, SizeCase{106495, false},
-                                         SizeCase{107520, false}, SizeCase{4 * GiB + 106496, false},
-                                         SizeCase{0, false}, SizeCase{UINT64_MAX, false}),
-    [](const auto& info) { return "Bytes" + std::to_string(info.param.totalBytes); });
+                                         SizeCase{105984, false}, SizeCase{106495, false}, SizeCase{107520, false},
+                                         SizeCase{4 * GiB + 106496, false}, SizeCase{0, false},
+                                         SizeCase{UINT64_MAX, false}),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param.totalBytes); });
 
 struct ProductCase {
     std::uint64_t blocks;
@@ -51,11 +51,13 @@ INSTANTIATE_TEST_SUITE_P(Products, TotalBytesProduct,
                                          ProductCase{4 * GiB, 4 * GiB, UINT64_MAX},
                                          ProductCase{(std::uint64_t{1} << 52) + 26, 4096, UINT64_MAX},
                                          ProductCase{UINT64_MAX, 1, UINT64_MAX}),
-    [](const auto& info) { return HexName(info.param.blocks) + "_blocks_of_" + std::to_string(info.param.blockSize); });
+                         [](const auto& info) {
+                             return HexName(info.param.blocks) + "_blocks_of_" + std::to_string(info.param.blockSize);
+                         });
 
 struct SearchCase {
     const char* name;
-    std::vector<std::pair<wchar_t, std::uint64_t>> sizedDrives; // every other letter reports 0
+    std::vector<std::pair<wchar_t, std::uint64_t>> sizedDrives;  // every other letter reports 0
     std::wstring expected;
     std::size_t drivesAsked;
 };
@@ -94,4 +96,4 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"NoDrives", {}, L"", 26}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

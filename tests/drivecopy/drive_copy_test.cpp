@@ -24,10 +24,7 @@ namespace fs = std::filesystem;
 
 class DriveCopyTest : public DriveCopyFixture {
 protected:
-    DriveCopyTest()
-    {
-        fs::create_directories(m_Drive);
-    }
+    DriveCopyTest() { fs::create_directories(m_Drive); }
 
     void Run(IUserInterface& user, const IVolumeList& volumes, const IFileCopy& copier)
     {
@@ -86,9 +83,12 @@ TEST_P(StagedImage, HoldsExactlyTheImageOnStagingFileAndDrive)
 
 INSTANTIATE_TEST_SUITE_P(BodyLengths, StagedImage,
                          testing::Values(StagingCase{0x0000, 512, 28 + 300}, StagingCase{0x0180, 896, 28 + 300},
-                                         StagingCase{0xFFFF, 66047, 28 + 300},
-                                         StagingCase{0x0180, 896, 0}),
-    [](const auto& info) { return "Body" + std::to_string(info.param.bodyLength) + "_Image" + std::to_string(info.param.imageLength) + "_Behind" + std::to_string(info.param.bytesBehindImage); });
+                                         StagingCase{0xFFFF, 66047, 28 + 300}, StagingCase{0x0180, 896, 0}),
+                         [](const auto& info) {
+                             return "Body" + std::to_string(info.param.bodyLength) + "_Image"
+                                    + std::to_string(info.param.imageLength) + "_Behind"
+                                    + std::to_string(info.param.bytesBehindImage);
+                         });
 
 TEST_F(DriveCopyTest, ReplacesEarlierFilesWithTheNewImage)
 {
@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UnreadableCase{"DeviceNode", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
 #endif
                     UnreadableCase{"Empty", [](const fs::path& p) { WriteFileBytes(p, {}); }},
-                    UnreadableCase{"ShorterThanHeader", [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0, 15)); }},
+                    UnreadableCase{"ShorterThanHeader",
+                                   [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0, 15)); }},
                     UnreadableCase{"HeaderOnly", [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0, 16)); }},
                     UnreadableCase{"OneByteShortOfImage",
                                    [](const fs::path& p) { WriteFileBytes(p, ImageFileBytes(0x0180, 895)); }}),
@@ -203,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StagingFailureCase{"FolderGone", [](fs::path& p) { fs::remove_all(p); }},
                     StagingFailureCase{"NameTakenByFolder", [](fs::path& p) { fs::create_directory(p / "1.dat"); }},
 #ifndef _WIN32
-                    StagingFailureCase{"NameTakenByFifo", [](fs::path& p) { ASSERT_EQ(mkfifo((p / "1.dat").c_str(), 0644), 0); }},
+                    StagingFailureCase{"NameTakenByFifo",
+                                       [](fs::path& p) { ASSERT_EQ(mkfifo((p / "1.dat").c_str(), 0644), 0); }},
 #endif
                     StagingFailureCase{"FolderUnknown", [](fs::path& p) { p.clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -249,7 +251,8 @@ TEST_F(DriveCopyTest, StagingFileInUseElsewhereIsLeftAloneAndNothingCopied)
 // The staging comes first, as in the first release; without a drive nothing is copied.
 TEST_F(DriveCopyTest, NoDeviceDriveIsReportedAndNothingCopied)
 {
-    const FakeVolumeList volumes{{{L"/", 250'000'000'000}, {Wide(m_Drive), 105984}, {L"/big", 4 * (1ull << 30) + 106496}}};
+    const FakeVolumeList volumes{
+        {{L"/", 250'000'000'000}, {Wide(m_Drive), 105984}, {L"/big", 4 * (1ull << 30) + 106496}}};
     ChooseImage(0x0000, 600);
 
     Run(m_User, volumes, m_Copier);
@@ -334,7 +337,8 @@ TEST_F(DriveCopyTest, RunsOneAfterAnotherAreNotRefused)
     Run();
     Run();
 
-    EXPECT_EQ(MessagesShown(m_User), (std::vector{ResultMessage(TextUpdateSucceeded), ResultMessage(TextUpdateSucceeded)}));
+    EXPECT_EQ(MessagesShown(m_User),
+              (std::vector{ResultMessage(TextUpdateSucceeded), ResultMessage(TextUpdateSucceeded)}));
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool AnySize(std::uint64_t) { return true; }
+bool AnySize(std::uint64_t)
+{
+    return true;
+}
 
 class FileCopyTest : public testing::Test {
 protected:
@@ -53,7 +56,7 @@ TEST_F(FileCopyTest, WritesANewFileAndReplacesALongerOne)
 // filesystem is not the device's size, so nothing is written there at all.
 TEST_F(FileCopyTest, FolderOnAFilesystemOfAnotherSizeGetsNothing)
 {
-    const FlushedFileCopy deviceRule; // the 104 KiB rule; the temporary folder is far larger
+    const FlushedFileCopy deviceRule;  // the 104 KiB rule; the temporary folder is far larger
 
     EXPECT_FALSE(Copy(deviceRule));
 
@@ -123,7 +126,7 @@ TEST_F(FileCopyTest, EarlierFileThatCannotBeOpenedIsLeftAsItWas)
     const std::vector<std::uint8_t> earlier(700, 0xEE);
     WriteFileBytes(DriveFile(), earlier);
 #ifdef _WIN32
-    const bool asRoot = false; // a read-only file cannot be opened for writing by anyone
+    const bool asRoot = false;  // a read-only file cannot be opened for writing by anyone
 #else
     const bool asRoot = geteuid() == 0;
 #endif
@@ -155,4 +158,4 @@ TEST_F(FileCopyTest, EarlierFileThatCannotBeOpenedIsLeftAsItWas)
     EXPECT_EQ(ReadFileBytes(DriveFile()), earlier);
 }
 
-} // namespace
+}  // namespace

@@ -30,15 +30,16 @@ TEST(MountedVolumeList, ListsMountPointsOncePathOrderedAndDecoded)
             << "tmpfs /a tmpfs rw,size=4k 0 0\n"
             << "tmpfs /tab\\011x tmpfs rw 0 0\n"
             << "tmpfs /back\\134slash tmpfs rw 0 0\n"
-            << "tmpfs /\xff" "bad tmpfs rw 0 0\n"
+            << "tmpfs /\xff"
+               "bad tmpfs rw 0 0\n"
             << "overlay /long overlay rw,lowerdir=" << std::string(10000, 'x') << " 0 0\n"
             << "tmpfs /trailing\\04 tmpfs rw 0 0\n";
     }
 
     const MountedVolumeList volumes(table);
 
-    const std::vector<std::wstring> expected{L"/", L"/a", L"/a b", L"/b", L"/back\\slash", L"/long", L"/tab\tx",
-                                             L"/trailing\\04"};
+    const std::vector<std::wstring> expected{L"/",     L"/a",      L"/a b",         L"/b", L"/back\\slash",
+                                             L"/long", L"/tab\tx", L"/trailing\\04"};
     EXPECT_EQ(volumes.DriveNames(), expected);
 }
 
@@ -57,13 +58,13 @@ TEST_P(MountTableParse, GivesMountPointAndTypeOfEachLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, MountTableParse,
-    testing::Values(
-        MountTableCase{"Plain", "/dev/sdb1 /media/x vfat rw 0 0\n", {{"/media/x", "vfat"}}},
-        MountTableCase{"EscapedBlankAndTabs", "a /a\\040b\\011c fuse.my\\040fs rw 0 0", {{"/a b\tc", "fuse.my fs"}}},
-        MountTableCase{"TabsBetweenFieldsAndNoNewlineAtTheEnd", "src\t/m\ttmpfs", {{"/m", "tmpfs"}}},
-        MountTableCase{"ShortAndEmptyLinesLeftOut", "\n\nonly /two\n  \nx /m nfs4 rw\n", {{"/m", "nfs4"}}},
-        MountTableCase{"CutEscapeKeptAsItIs", "x /t\\04 tmpfs", {{"/t\\04", "tmpfs"}}},
-        MountTableCase{"NonOctalEscapeKeptAsItIs", "x /t\\489 tmpfs", {{"/t\\489", "tmpfs"}}}),
+    testing::Values(MountTableCase{"Plain", "/dev/sdb1 /media/x vfat rw 0 0\n", {{"/media/x", "vfat"}}},
+                    MountTableCase{
+                        "EscapedBlankAndTabs", "a /a\\040b\\011c fuse.my\\040fs rw 0 0", {{"/a b\tc", "fuse.my fs"}}},
+                    MountTableCase{"TabsBetweenFieldsAndNoNewlineAtTheEnd", "src\t/m\ttmpfs", {{"/m", "tmpfs"}}},
+                    MountTableCase{"ShortAndEmptyLinesLeftOut", "\n\nonly /two\n  \nx /m nfs4 rw\n", {{"/m", "nfs4"}}},
+                    MountTableCase{"CutEscapeKeptAsItIs", "x /t\\04 tmpfs", {{"/t\\04", "tmpfs"}}},
+                    MountTableCase{"NonOctalEscapeKeptAsItIs", "x /t\\489 tmpfs", {{"/t\\489", "tmpfs"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FilesystemTypeCase {
@@ -78,22 +79,22 @@ TEST_P(FilesystemTypes, NetworkFuseAutomountAndPseudoAreNeverAsked)
     EXPECT_EQ(IsSkippedFilesystemType(GetParam().type), GetParam().skipped) << GetParam().type;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, FilesystemTypes,
-    testing::Values(FilesystemTypeCase{"nfs", true}, FilesystemTypeCase{"nfs4", true}, FilesystemTypeCase{"cifs", true},
-                    FilesystemTypeCase{"smb3", true}, FilesystemTypeCase{"9p", true}, FilesystemTypeCase{"fuse", true},
-                    FilesystemTypeCase{"fuseblk", true}, FilesystemTypeCase{"fuse.sshfs", true},
-                    FilesystemTypeCase{"autofs", true}, FilesystemTypeCase{"proc", true},
-                    FilesystemTypeCase{"sysfs", true}, FilesystemTypeCase{"cgroup2", true},
-                    FilesystemTypeCase{"devtmpfs", true}, FilesystemTypeCase{"vfat", false},
-                    FilesystemTypeCase{"msdos", false}, FilesystemTypeCase{"exfat", false},
-                    FilesystemTypeCase{"ext4", false}, FilesystemTypeCase{"tmpfs", false},
-                    FilesystemTypeCase{"fusefs", false}, FilesystemTypeCase{"", false}),
-    [](const auto& info) {
-        std::string name = *info.param.type ? info.param.type : "empty";
-        std::replace(name.begin(), name.end(), '.', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Types, FilesystemTypes,
+                         testing::Values(FilesystemTypeCase{"nfs", true}, FilesystemTypeCase{"nfs4", true},
+                                         FilesystemTypeCase{"cifs", true}, FilesystemTypeCase{"smb3", true},
+                                         FilesystemTypeCase{"9p", true}, FilesystemTypeCase{"fuse", true},
+                                         FilesystemTypeCase{"fuseblk", true}, FilesystemTypeCase{"fuse.sshfs", true},
+                                         FilesystemTypeCase{"autofs", true}, FilesystemTypeCase{"proc", true},
+                                         FilesystemTypeCase{"sysfs", true}, FilesystemTypeCase{"cgroup2", true},
+                                         FilesystemTypeCase{"devtmpfs", true}, FilesystemTypeCase{"vfat", false},
+                                         FilesystemTypeCase{"msdos", false}, FilesystemTypeCase{"exfat", false},
+                                         FilesystemTypeCase{"ext4", false}, FilesystemTypeCase{"tmpfs", false},
+                                         FilesystemTypeCase{"fusefs", false}, FilesystemTypeCase{"", false}),
+                         [](const auto& info) {
+                             std::string name = *info.param.type ? info.param.type : "empty";
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 // A size query that records what it was asked and answers from a table; the mount point
 // "/hung" does not answer until the test lets it. Shared with the query threads, which may
@@ -105,7 +106,10 @@ struct ScriptedSizes {
     std::shared_future<void> released = release.get_future().share();
     std::once_flag releasedOnce;
 
-    void Release() { std::call_once(releasedOnce, [this] { release.set_value(); }); }
+    void Release()
+    {
+        std::call_once(releasedOnce, [this] { release.set_value(); });
+    }
 
     static MountedVolumeList::SizeQuery Query(const std::shared_ptr<ScriptedSizes>& sizes)
     {
@@ -130,10 +134,7 @@ class MountedVolumeSearch : public testing::Test {
 protected:
     ~MountedVolumeSearch() override { m_Sizes->Release(); }
 
-    void WriteTable(const std::string& text)
-    {
-        std::ofstream(m_Table, std::ios::binary) << text;
-    }
+    void WriteTable(const std::string& text) { std::ofstream(m_Table, std::ios::binary) << text; }
 
     TempFolder m_Folder;
     std::filesystem::path m_Table = m_Folder.Path() / "mounts";
@@ -192,4 +193,4 @@ TEST(MountedVolumeList, AsksTheMachinesFilesystemsForTheirSize)
     EXPECT_EQ(volumes.TotalSize(L"/no such mount point of the drive copy"), 0u);
 }
 
-} // namespace
+}  // namespace

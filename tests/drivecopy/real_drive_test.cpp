@@ -2,11 +2,11 @@
 // 106496 bytes. The whole executable runs in a private mount namespace of its own, so its
 // mounts never reach the machine and vanish with the process. Without the rights for that
 // (not root) every test here skips and says why.
-#include "tests/support/PrivateMounts.h"
 #include "drivecopy/DeviceDrive.h"
 #include "drivecopy/DriveCopy.h"
 #include "drivecopy/linux/MountedVolumeList.h"
 #include "tests/drivecopy/DriveCopyFixture.h"
+#include "tests/support/PrivateMounts.h"
 
 #include "common/Texts.h"
 
@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 // errno of a failed attempt to enter a private mount namespace; 0 once inside one.
 int g_NamespaceError = 0;
-
 
 class RealDriveTest : public DriveCopyFixture {
 protected:
@@ -80,7 +79,10 @@ TEST_F(RealDriveTest, IsFoundAmongTheMachinesMountsAndReceivesTheImage)
 class UnmountedAfterSearch : public IVolumeList {
 public:
     UnmountedAfterSearch(const IVolumeList& machine, fs::path mountPoint)
-        : m_Machine(machine), m_MountPoint(std::move(mountPoint)) {}
+        : m_Machine(machine)
+        , m_MountPoint(std::move(mountPoint))
+    {
+    }
 
     std::vector<std::wstring> DriveNames() const override { return m_Machine.DriveNames(); }
 
@@ -151,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailingRealDrive,
                          testing::Values(DriveFault{"ReadOnly", RemountReadOnly}, DriveFault{"Full", FillUp}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

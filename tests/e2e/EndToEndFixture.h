@@ -3,11 +3,11 @@
 // behind the HID bus, a fake USB list and watcher, a temporary folder as the 104 KiB drive.
 // Modal windows are answered by a ModalScript; every wait is bounded.
 #include "qt/MainDialogTemplate.h"
+#include "qt/UpdateDlg.h"
+#include "tests/e2e/ModalScript.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/ImageBuilder.h"
-#include "tests/e2e/ModalScript.h"
 #include "tests/support/TestSeams.h"
-#include "qt/UpdateDlg.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -56,7 +56,10 @@ protected:
     QProgressBar& Progress() { return *Control<QProgressBar>(*dialog, IdProgress); }
 
     void ClickUpdate() { QTest::mouseClick(&Button(), Qt::LeftButton); }
-    bool WorkersEnd() { return WaitUntil([&] { return !dialog->Engine().WorkersRunning(); }); }
+    bool WorkersEnd()
+    {
+        return WaitUntil([&] { return !dialog->Engine().WorkersRunning(); });
+    }
     // The update worker has ended and every queued answer has been given.
     bool UpdateEnds()
     {

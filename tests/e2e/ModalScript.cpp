@@ -1,7 +1,7 @@
 #include "tests/e2e/ModalScript.h"
 
-#include "tests/support/AppTestSupport.h"
 #include "qt/PromptDlg.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>

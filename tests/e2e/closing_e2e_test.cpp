@@ -1,8 +1,8 @@
 // Closing the window at every point where a worker waits: in the chooser, a prompt, a message
 // box, or a read. The window ends and joins every worker, the open dialogs go, and the window
 // and its device can then be destroyed.
-#include "tests/e2e/EndToEndFixture.h"
 #include "common/Texts.h"
+#include "tests/e2e/EndToEndFixture.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // The window following devices: the first device check, each device-change event, a receiver
 // unplugged and plugged in again, and a drive-copy model.
-#include "tests/e2e/EndToEndFixture.h"
 #include "common/Texts.h"
+#include "tests/e2e/EndToEndFixture.h"
 
 #include <fstream>
 #include <iterator>
@@ -37,7 +37,7 @@ struct EventCase {
     std::uint32_t event;
     bool receiverPlugged;
     bool otherDeviceFirst;  // another HID device is examined before the receiver's place
-    bool shownBefore;       // button on and status line shown before the event
+    bool shownBefore;  // button on and status line shown before the event
     bool scans;
     bool shownAfter;
     bool newQuery;

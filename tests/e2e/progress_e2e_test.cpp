@@ -1,7 +1,7 @@
 // The progress bar through whole updates on the real window: the positions it goes through for
 // images of several sizes, and closing the window while positions are still on their way to it.
-#include "tests/e2e/EndToEndFixture.h"
 #include "common/Texts.h"
+#include "tests/e2e/EndToEndFixture.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // Updates from the Update button to the last message, through the real window: the file
 // chooser, the confirmation, the stream, its outcomes, and a second press while it runs.
-#include "tests/e2e/EndToEndFixture.h"
-#include "protocol/Frames.h"
 #include "common/Texts.h"
+#include "protocol/Frames.h"
+#include "tests/e2e/EndToEndFixture.h"
 
 #include <QMessageBox>
 

@@ -3,12 +3,12 @@
 // user, and a temporary folder for image files. Replies are read and dispatched on the test
 // thread by the workers' own pass.
 #include "protocol/Frames.h"
+#include "protocol/UpdateEngine.h"
 #include "tests/support/ImageBuilder.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScriptedUser.h"
-#include "protocol/UpdateEngine.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ protected:
     // read means the conversation rests.
     void PumpAll()
     {
-        ASSERT_TRUE(PollUntil([&] { return !Pump(); }, WaitLimit, std::chrono::milliseconds::zero())) << "the receiver never rests";
+        ASSERT_TRUE(PollUntil([&] { return !Pump(); }, WaitLimit, std::chrono::milliseconds::zero()))
+            << "the receiver never rests";
     }
 
     // The start of the update worker's conversation: the update runs from its request on.

@@ -36,12 +36,10 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count)
 
 // The record of the firmware information case: version 05 01 03 00, load address 78 56 34 12,
 // length 20 00 00 00, device word EF BE AD DE, device bytes 1..12.
-const std::uint8_t InfoRecord[28] = {0x05, 0x01, 0x03, 0x00, 0x78, 0x56, 0x34, 0x12, 0x20, 0x00,
-                                     0x00, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 1,    2,    3,    4,
-                                     5,    6,    7,    8,    9,    10,   11,   12};
-const Bytes InfoBody = {0x00, 0x03, 0x01, 0x05, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00,
-                        0x00, 0x20, 0xDE, 0xAD, 0xBE, 0xEF, 1,    2,    3,    4,
-                        5,    6,    7,    8,    9,    10,   11,   12};
+const std::uint8_t InfoRecord[28] = {0x05, 0x01, 0x03, 0x00, 0x78, 0x56, 0x34, 0x12, 0x20, 0x00, 0x00, 0x00, 0xEF, 0xBE,
+                                     0xAD, 0xDE, 1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12};
+const Bytes InfoBody = {0x00, 0x03, 0x01, 0x05, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00, 0x00, 0x20, 0xDE, 0xAD,
+                        0xBE, 0xEF, 1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12};
 
 // A 40-byte image-data frame: header, subcommand, data length, data.
 const Bytes Frame40 = Concat({0x00, 0x16, 0x2B, 0x00, 0x00, 0x28, 0x00}, Data40);
@@ -62,41 +60,62 @@ TEST_P(FrameReports, ReachTheReceiverByteForByte)
 }
 
 const FrameCase FrameCases[] = {
-    {"UpdateRequest", [](CHid& h) { return SendCommand(h, TransportCode, UpdateRequest, 0); },
-     {Report({0x81, 0x05, 0x00, 0x1A, 0x01, 0x00, 0x00})}, 1},
-    {"Poll", [](CHid& h) { return SendCommand(h, TransportCode, PollCommand, 0); },
-     {Report({0x81, 0x05, 0x00, 0x1D, 0x01, 0x00, 0x00})}, 1},
+    {"UpdateRequest",
+     [](CHid& h) { return SendCommand(h, TransportCode, UpdateRequest, 0); },
+     {Report({0x81, 0x05, 0x00, 0x1A, 0x01, 0x00, 0x00})},
+     1},
+    {"Poll",
+     [](CHid& h) { return SendCommand(h, TransportCode, PollCommand, 0); },
+     {Report({0x81, 0x05, 0x00, 0x1D, 0x01, 0x00, 0x00})},
+     1},
     {"VersionQuery",
      [](CHid& h) { return SendDataFrame(h, TransportCode, SubcommandVersionQuery, nullptr, 0); },
-     {Report({0x81, 0x05, 0x00, 0x16, 0x01, 0x00, 0x04})}, 1},
+     {Report({0x81, 0x05, 0x00, 0x16, 0x01, 0x00, 0x04})},
+     1},
     {"UpdateFinished",
      [](CHid& h) { return SendDataFrame(h, TransportCode, SubcommandUpdateFinished, nullptr, 0); },
-     {Report({0x81, 0x05, 0x00, 0x16, 0x01, 0x00, 0x02})}, 1},
-    {"Data32", [](CHid& h) { return SendData(h, TransportCode, Chunk32.data(), 32); },
-     {Report(Concat({0x81, 0x27, 0x00, 0x16, 0x23, 0x00, 0x00, 0x20, 0x00}, Chunk32))}, 1},
-    {"Data5", [](CHid& h) { return SendData(h, TransportCode, Chunk32.data(), 5); },
-     {Report(Concat({0x81, 0x0C, 0x00, 0x16, 0x08, 0x00, 0x00, 0x05, 0x00}, Slice(Chunk32, 0, 5)))}, 1},
-    {"Data0", [](CHid& h) { return SendData(h, TransportCode, Chunk32.data(), 0); },
-     {Report({0x81, 0x05, 0x00, 0x16, 0x01, 0x00, 0x00})}, 1},
+     {Report({0x81, 0x05, 0x00, 0x16, 0x01, 0x00, 0x02})},
+     1},
+    {"Data32",
+     [](CHid& h) { return SendData(h, TransportCode, Chunk32.data(), 32); },
+     {Report(Concat({0x81, 0x27, 0x00, 0x16, 0x23, 0x00, 0x00, 0x20, 0x00}, Chunk32))},
+     1},
+    {"Data5",
+     [](CHid& h) { return SendData(h, TransportCode, Chunk32.data(), 5); },
+     {Report(Concat({0x81, 0x0C, 0x00, 0x16, 0x08, 0x00, 0x00, 0x05, 0x00}, Slice(Chunk32, 0, 5)))},
+     1},
+    {"Data0",
+     [](CHid& h) { return SendData(h, TransportCode, Chunk32.data(), 0); },
+     {Report({0x81, 0x05, 0x00, 0x16, 0x01, 0x00, 0x00})},
+     1},
     {"FirmwareInfo",
      [](CHid& h) { return SendFirmwareInfo(h, TransportCode, DecodeFirmwareInfo(InfoRecord)); },
-     {Report(Concat({0x81, 0x23, 0x00, 0x16, 0x1F, 0x00, 0x01, 0x1C, 0x00}, InfoBody))}, 1},
-    {"Data40SplitsInto39And8", [](CHid& h) { return SendData(h, TransportCode, Data40.data(), 40); },
+     {Report(Concat({0x81, 0x23, 0x00, 0x16, 0x1F, 0x00, 0x01, 0x1C, 0x00}, InfoBody))},
+     1},
+    {"Data40SplitsInto39And8",
+     [](CHid& h) { return SendData(h, TransportCode, Data40.data(), 40); },
      {Report(Concat({0x81, 0x27}, Slice(Frame40, 0, 39))), Report(Concat({0x81, 0x08}, Slice(Frame40, 39, 8)))},
      1},
     // Other subcommands travel whole: 55 data bytes fill one report (id, length byte and a
     // 62-byte frame); with 56 the frame's last byte would fall off the report.
     {"Subcommand1With55BytesInOneReport",
      [](CHid& h) { return SendDataFrame(h, TransportCode, 1, Data55.data(), 55); },
-     {Concat({0x81, 0x3E, 0x00, 0x16, 0x3A, 0x00, 0x01, 0x37, 0x00}, Data55)}, 1},
+     {Concat({0x81, 0x3E, 0x00, 0x16, 0x3A, 0x00, 0x01, 0x37, 0x00}, Data55)},
+     1},
     {"Subcommand1TooLongForOneReportIsNotSent",
-     [](CHid& h) { return SendDataFrame(h, TransportCode, 1, PatternBytes(56).data(), 56); }, {}, 0},
+     [](CHid& h) { return SendDataFrame(h, TransportCode, 1, PatternBytes(56).data(), 56); },
+     {},
+     0},
     {"DataBeyondTheAssemblyAreaIsNotSent",
-     [](CHid& h) { return SendData(h, TransportCode, PatternBytes(1018).data(), 1018); }, {}, 0},
+     [](CHid& h) { return SendData(h, TransportCode, PatternBytes(1018).data(), 1018); },
+     {},
+     0},
     {"OtherTransportCommand", [](CHid& h) { return SendCommand(h, 0x96, UpdateRequest, 0); }, {}, 0},
     {"OtherTransportData", [](CHid& h) { return SendData(h, 0x00, Chunk32.data(), 32); }, {}, 0},
     {"OtherTransportFirmwareInfo",
-     [](CHid& h) { return SendFirmwareInfo(h, 0x98, DecodeFirmwareInfo(InfoRecord)); }, {}, 0},
+     [](CHid& h) { return SendFirmwareInfo(h, 0x98, DecodeFirmwareInfo(InfoRecord)); },
+     {},
+     0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameReports, testing::ValuesIn(FrameCases),
@@ -134,8 +153,7 @@ TEST(SplitFrame, StopsAfterAFailedFirstWrite)
     // been tried, the report would hold it.
     EXPECT_EQ(SendData(hid, TransportCode, Data40.data(), 40), 0);
     const auto report = hid.OutputReport();
-    EXPECT_EQ(Slice(Bytes(report.begin(), report.end()), 0, 41),
-              Concat({0x81, 0x27}, Slice(Frame40, 0, 39)));
+    EXPECT_EQ(Slice(Bytes(report.begin(), report.end()), 0, 41), Concat({0x81, 0x27}, Slice(Frame40, 0, 39)));
 
     // The receiver unplugged: nothing reaches it, the failure is reported.
     ASSERT_EQ(hid.OpenHidByPath(), 1);

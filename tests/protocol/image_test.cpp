@@ -1,8 +1,8 @@
 // The image layout, the version texts and the path conversion.
-#include "tests/support/CaseName.h"
 #include "protocol/FirmwareImage.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "protocol/VersionText.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,12 @@ TEST_P(InfoOffsetFromHeader, BodyLengthIsBigEndianPlus512)
 INSTANTIATE_TEST_SUITE_P(Headers, InfoOffsetFromHeader,
                          testing::Values(OffsetCase{0x00, 0x00, 512}, OffsetCase{0x01, 0x80, 896},
                                          OffsetCase{0xFF, 0xFF, 66047}),
-    [](const auto& info) { return "Body" + HexName(info.param.high * 256u + info.param.low); });
+                         [](const auto& info) { return "Body" + HexName(info.param.high * 256u + info.param.low); });
 
 TEST(FirmwareInfoRecord, WordsAreStoredLeastSignificantByteFirst)
 {
-    const std::uint8_t bytes[28] = {0x05, 0x01, 0x03, 0x00, 0x78, 0x56, 0x34, 0x12, 0x20, 0x00,
-                                    0x00, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 1,    2,    3,    4,
-                                    5,    6,    7,    8,    9,    10,   11,   12};
+    const std::uint8_t bytes[28] = {0x05, 0x01, 0x03, 0x00, 0x78, 0x56, 0x34, 0x12, 0x20, 0x00, 0x00, 0x00, 0xEF, 0xBE,
+                                    0xAD, 0xDE, 1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12};
     const FirmwareInfo info = DecodeFirmwareInfo(bytes);
     EXPECT_EQ(info.Version, 0x00030105u);
     EXPECT_EQ(BetaNumber(info.Version), 3);
@@ -65,17 +64,16 @@ TEST_P(ConfirmationTexts, SinglePrecisionVersionInUsersLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, ConfirmationTexts,
-    testing::Values(
-        VersionCase{{0x64, 0x00, 0x00, 0x00}, "en_US", L"Update firmware version: V1.00"},
-        VersionCase{{0x64, 0x00, 0x00, 0x00}, "zh_CN", L"升级固件版本: V1.00"},
-        VersionCase{{0x05, 0x01, 0x03, 0x00}, "en_US", L"Update firmware version: V2.61  Beta3"},
-        VersionCase{{0x05, 0x01, 0x03, 0x00}, "zh_CN", L"升级固件版本: V2.61  Beta3"},
-        // A release shows the whole word, byte 3 included; the beta form drops it.
-        VersionCase{{0x05, 0x01, 0x00, 0x01}, "en_US", L"Update firmware version: V167774.77"},
-        VersionCase{{0x05, 0x01, 0xFF, 0x01}, "en_US", L"Update firmware version: V2.61  Beta255"},
-        // 16777217 has no single-precision form; it becomes 16777216.
-        VersionCase{{0x01, 0x00, 0x00, 0x01}, "en_US", L"Update firmware version: V167772.16"},
-        VersionCase{{0x00, 0x00, 0x00, 0x00}, "ja_JP", L"Update firmware version: V0.00"}),
+    testing::Values(VersionCase{{0x64, 0x00, 0x00, 0x00}, "en_US", L"Update firmware version: V1.00"},
+                    VersionCase{{0x64, 0x00, 0x00, 0x00}, "zh_CN", L"升级固件版本: V1.00"},
+                    VersionCase{{0x05, 0x01, 0x03, 0x00}, "en_US", L"Update firmware version: V2.61  Beta3"},
+                    VersionCase{{0x05, 0x01, 0x03, 0x00}, "zh_CN", L"升级固件版本: V2.61  Beta3"},
+                    // A release shows the whole word, byte 3 included; the beta form drops it.
+                    VersionCase{{0x05, 0x01, 0x00, 0x01}, "en_US", L"Update firmware version: V167774.77"},
+                    VersionCase{{0x05, 0x01, 0xFF, 0x01}, "en_US", L"Update firmware version: V2.61  Beta255"},
+                    // 16777217 has no single-precision form; it becomes 16777216.
+                    VersionCase{{0x01, 0x00, 0x00, 0x01}, "en_US", L"Update firmware version: V167772.16"},
+                    VersionCase{{0x00, 0x00, 0x00, 0x00}, "ja_JP", L"Update firmware version: V0.00"}),
     [](const auto& info) {
         const auto& v = info.param.versionBytes;
         return CaseName(info.param.language) + "_" + HexName((v[3] << 24u) | (v[2] << 16u) | (v[1] << 8u) | v[0]);
@@ -108,9 +106,8 @@ TEST_P(StatusVersionTexts, LowHalfInHundredths)
 INSTANTIATE_TEST_SUITE_P(Words, StatusVersionTexts,
                          testing::Values(StatusCase{0x0001007B, L"V1.23"}, StatusCase{258, L"V2.58"},
                                          StatusCase{5, L"V0.05"}, StatusCase{0xFFFFFFFF, L"?"},
-                                         StatusCase{0xFFFF0000, L"V0.00"},
-                                         StatusCase{0x0000FFFF, L"V655.35"}),
-    [](const auto& info) { return "Word" + HexName(info.param.word); });
+                                         StatusCase{0xFFFF0000, L"V0.00"}, StatusCase{0x0000FFFF, L"V655.35"}),
+                         [](const auto& info) { return "Word" + HexName(info.param.word); });
 
 TEST(ToAnsiPath, EncodesTheWholePathAsUtf8)
 {

@@ -1,9 +1,9 @@
 // The update context's reset, the image selection with every way it can end, and the image
 // check.
-#include "protocol/Frames.h"
-#include "tests/protocol/ReceiverFixture.h"
 #include "common/Texts.h"
+#include "protocol/Frames.h"
 #include "protocol/VersionText.h"
+#include "tests/protocol/ReceiverFixture.h"
 
 #include "common/WidePath.h"
 
@@ -110,12 +110,12 @@ enum class Answer { CancelChooser, Choose, ChooseTooLongPath };
 struct CancelCase {
     const char* name;
     Answer answer;
-    std::size_t fileBytes;   // the image's first bytes that are written; 0: no file at all
-    int confirmation;        // the prompt's answer (when it is shown)
-    bool openErrorShown;     // text 17
+    std::size_t fileBytes;  // the image's first bytes that are written; 0: no file at all
+    int confirmation;  // the prompt's answer (when it is shown)
+    bool openErrorShown;  // text 17
     bool confirmationShown;
     bool pathChanged;
-    bool recordRead;         // InfoOffset and m_FirmwareInfo describe the chosen file
+    bool recordRead;  // InfoOffset and m_FirmwareInfo describe the chosen file
 };
 
 class SelectionEnds : public ReceiverFixture, public testing::WithParamInterface<CancelCase> {};
@@ -127,7 +127,8 @@ TEST_P(SelectionEnds, WithoutTouchingTheReceiver)
     const Bytes bytes = image.Bytes();
     std::wstring path = (folder.Path() / "chosen.dat").wstring();
     if (p.fileBytes > 0)
-        folder.Write("chosen.dat", Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(p.fileBytes, bytes.size()))));
+        folder.Write("chosen.dat",
+                     Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(p.fileBytes, bytes.size()))));
     if (p.answer == Answer::ChooseTooLongPath)
         path = folder.Path().wstring() + L"/" + std::wstring(1100, L'x') + L".dat";
     if (p.answer == Answer::CancelChooser)
@@ -197,7 +198,7 @@ TEST_P(NonRegularImage, IsRefusedWithTheOpenErrorWithoutBlocking)
     if (selection.wait_for(WaitLimit) != std::future_status::ready) {
         ADD_FAILURE() << "the selection blocked in the open";
 #ifndef _WIN32
-        close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); // a writer releases an open FIFO
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // a writer releases an open FIFO
 #endif
     }
 
@@ -211,12 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, NonRegularImage,
     testing::Values(
 #ifndef _WIN32
-                    // FIFOs and device nodes are POSIX things; a folder stands for them on Windows.
-                    NonRegularCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
-                    NonRegularCase{"DeviceNode",
-                                   [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        // FIFOs and device nodes are POSIX things; a folder stands for them on Windows.
+        NonRegularCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        NonRegularCase{"DeviceNode",
+                       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
 #endif
-                    NonRegularCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }}),
+        NonRegularCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The receiver's image request with the chooser cancelled: the update ends, silently.

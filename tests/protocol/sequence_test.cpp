@@ -1,10 +1,10 @@
 // Whole updates against the emulated receiver, replies dispatched on the test thread: the
 // paced stream, its outcomes, the version report and the replies the host ignores.
-#include "tests/support/CaseName.h"
-#include "protocol/Frames.h"
-#include "tests/protocol/ReceiverFixture.h"
-#include "protocol/Replies.h"
 #include "common/Texts.h"
+#include "protocol/Frames.h"
+#include "protocol/Replies.h"
+#include "tests/protocol/ReceiverFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ protected:
 struct StreamCase {
     const char* name;
     std::size_t payload;
-    std::size_t trailer;             // file bytes after the payload
+    std::size_t trailer;  // file bytes after the payload
     std::vector<unsigned> progress;  // every position set, the success's 0 included
     std::uint32_t sentBytes;
 };
@@ -93,9 +93,8 @@ TEST_P(WholeUpdate, StreamsThePayloadOneChunkPerReadyAndSucceeds)
     EXPECT_FALSE(Context().m_ImageFile);
 }
 
-const std::vector<unsigned> Positions1000 = {6,  9,  12, 16, 19, 22, 25, 28, 32, 35, 38,
-                                             41, 44, 48, 51, 54, 57, 60, 64, 67, 70, 73,
-                                             76, 80, 83, 86, 89, 92, 96, 99};
+const std::vector<unsigned> Positions1000 = {6,  9,  12, 16, 19, 22, 25, 28, 32, 35, 38, 41, 44, 48, 51,
+                                             54, 57, 60, 64, 67, 70, 73, 76, 80, 83, 86, 89, 92, 96, 99};
 
 std::vector<unsigned> With(std::vector<unsigned> positions, std::initializer_list<unsigned> more)
 {
@@ -288,10 +287,9 @@ TEST_P(VersionReport, ShowsTheLowHalfAndEndsTheQuery)
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, VersionReport,
-                         testing::Values(VersionCase{0x0001007B, L"V1.23", true},
-                                         VersionCase{0xFFFFFFFF, L"?", true},
+                         testing::Values(VersionCase{0x0001007B, L"V1.23", true}, VersionCase{0xFFFFFFFF, L"?", true},
                                          VersionCase{0x5A5A5A5A, L"V231.30", false}),
-    [](const auto& info) { return "Word" + HexName(info.param.word); });
+                         [](const auto& info) { return "Word" + HexName(info.param.word); });
 
 // Reports the dispatcher must leave alone, whatever state it is in.
 class IgnoredReply : public Sequence, public testing::WithParamInterface<Bytes> {};
@@ -310,21 +308,20 @@ TEST_P(IgnoredReply, ChangesNothing)
     EXPECT_EQ(Context().LoopSentinel, VersionQueryPending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, IgnoredReply,
-    testing::Values(Bytes{0x01, 0x19, 0x01, 0x00, 0x00},                     // image request, byte 0 set
-                    Bytes{0xFF, 0x16, 0x07, 0x00, 0x14, 0, 0, 0, 0, 0, 0},  // ready, byte 0 set
-                    Bytes{0x00, 0x04, 0x07, 0x00, 0x14, 0, 0, 0x7B, 0, 1, 0},
-                    Bytes{0x00, 0x00, 0x01, 0x00, 0x14}, Bytes{0x00, 0x21, 0x01, 0x00, 0x14},
-                    Bytes{0x00, 0xFF, 0x01, 0x00, 0x32},
-                    Bytes{0x00, 0x14, 0x01, 0x00, 0x31},                     // command 49 done
-                    Bytes{0x00, 0x16, 0x07, 0x00, 0x13, 0, 0, 0, 0, 0, 0}),
-    [](const auto& info) {
-        std::string name = "Reply";
-        for (const auto byte : info.param)
-            name += "_" + HexName(byte).substr(2);
-        return name;
-    });  // unknown status
+INSTANTIATE_TEST_SUITE_P(Frames, IgnoredReply,
+                         testing::Values(Bytes{0x01, 0x19, 0x01, 0x00, 0x00},  // image request, byte 0 set
+                                         Bytes{0xFF, 0x16, 0x07, 0x00, 0x14, 0, 0, 0, 0, 0, 0},  // ready, byte 0 set
+                                         Bytes{0x00, 0x04, 0x07, 0x00, 0x14, 0, 0, 0x7B, 0, 1, 0},
+                                         Bytes{0x00, 0x00, 0x01, 0x00, 0x14}, Bytes{0x00, 0x21, 0x01, 0x00, 0x14},
+                                         Bytes{0x00, 0xFF, 0x01, 0x00, 0x32},
+                                         Bytes{0x00, 0x14, 0x01, 0x00, 0x31},  // command 49 done
+                                         Bytes{0x00, 0x16, 0x07, 0x00, 0x13, 0, 0, 0, 0, 0, 0}),
+                         [](const auto& info) {
+                             std::string name = "Reply";
+                             for (const auto byte : info.param)
+                                 name += "_" + HexName(byte).substr(2);
+                             return name;
+                         });  // unknown status
 
 // An update whose receiver is ready before anything has streamed (state 4 since the start):
 // the ready status finishes it.

@@ -1,11 +1,11 @@
 // The main window's user-facing calls made from worker threads: each blocks its worker
 // until the GUI thread has carried it out, and closing the window releases them all.
-#include "tests/support/CaseName.h"
 #include "qt/MainDialogTemplate.h"
-#include "tests/support/AppTestSupport.h"
 #include "qt/PromptDlg.h"
-#include "tests/support/TestSeams.h"
 #include "qt/UpdateDlg.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TestSeams.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -99,7 +99,9 @@ TEST_P(ChooseFileFromWorker, OffersOneDatFilterInTheGivenFolder)
 
 INSTANTIATE_TEST_SUITE_P(Filters, ChooseFileFromWorker,
                          testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}),
-                         [](const auto& info) { return CaseName(std::string(QString::fromWCharArray(info.param.filterText).toStdString())); });
+                         [](const auto& info) {
+                             return CaseName(std::string(QString::fromWCharArray(info.param.filterText).toStdString()));
+                         });
 
 // The chooser keeps its history in Qt's settings; the test programs point those at a folder of
 // their own run, so no test writes into the user's home.
@@ -186,7 +188,6 @@ void PrintTo(const ClosingCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 int ChooseFileAnswer(CUpdateDlg& dialog)
 {
     return dialog.ChooseFile(L"File type", L"*.dat", L"/").has_value() ? 1 : 0;
@@ -219,17 +220,20 @@ TEST_P(ClosingReleasesWorkers, LaterCallsReturnAtOnce)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, ClosingReleasesWorkers,
-    testing::Values(ClosingCase{"ShowPrompt", [](CUpdateDlg& d) { return d.ShowPrompt(L"Continue?", PromptFormOkCancel); }, PromptCancel},
-                    ClosingCase{"ChooseFile", ChooseFileAnswer, 0},
-                    ClosingCase{"ShowMessageBox",
-                                [](CUpdateDlg& d) {
-                                    d.ShowMessageBox(L"done", L"Orvane Update");
-                                    return -7;
-                                },
-                                -7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, ClosingReleasesWorkers,
+                         testing::Values(ClosingCase{"ShowPrompt",
+                                                     [](CUpdateDlg& d) {
+                                                         return d.ShowPrompt(L"Continue?", PromptFormOkCancel);
+                                                     },
+                                                     PromptCancel},
+                                         ClosingCase{"ChooseFile", ChooseFileAnswer, 0},
+                                         ClosingCase{"ShowMessageBox",
+                                                     [](CUpdateDlg& d) {
+                                                         d.ShowMessageBox(L"done", L"Orvane Update");
+                                                         return -7;
+                                                     },
+                                                     -7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkerCalls, ControlChangesAfterClosingDoNothing)
 {

@@ -1,12 +1,12 @@
 // Pure layout rules: dialog units to pixels, the main window's control rectangles and the
 // prompt's position.
-#include "tests/support/CaseName.h"
-#include "qt/MainDialogTemplate.h"
-#include "tests/support/AppTestSupport.h"
 #include "qt/DialogUnits.h"
+#include "qt/MainDialogTemplate.h"
 #include "qt/PromptPosition.h"
-#include "tests/support/TestSeams.h"
 #include "qt/UpdateDlg.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MulDivRounding,
                          testing::Values(MulDivCase{251, 6, 4, 377},  // 376.5
                                          MulDivCase{162, 12, 8, 243}, MulDivCase{7, 6, 4, 11},
                                          MulDivCase{117, 12, 8, 176},  // 175.5
-                                         MulDivCase{5, 6, 4, 8},       // 7.5
-                                         MulDivCase{9, 5, 4, 11},      // 11.25
+                                         MulDivCase{5, 6, 4, 8},  // 7.5
+                                         MulDivCase{9, 5, 4, 11},  // 11.25
                                          MulDivCase{-7, 6, 4, -11}, MulDivCase{0, 6, 4, 0}),
-                         [](const auto& info) { const MulDivCase& c = info.param; return CaseName(std::to_string(c.number)) + "_times_" + std::to_string(c.numerator) + "_over_" + std::to_string(c.denominator); });
+                         [](const auto& info) {
+                             const MulDivCase& c = info.param;
+                             return CaseName(std::to_string(c.number)) + "_times_" + std::to_string(c.numerator)
+                                    + "_over_" + std::to_string(c.denominator);
+                         });
 
 struct ControlCase {
     int id;
@@ -90,24 +94,24 @@ TEST_P(PromptPlacement, FollowsTheMainWindowOrTheCentredPosition)
     EXPECT_EQ(PromptPosition(c.mainWindow, c.screen), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PromptPlacement,
-    testing::Values(PositionCase{QRect(100, 200, 377, 243), QSize(1920, 1080), QPoint(160, 325)},
-                    // left 0: centred, whatever the top
-                    PositionCase{QRect(0, 300, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
-                    PositionCase{QRect(0, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
-                    // top 0 alone is enough
-                    PositionCase{QRect(700, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
-                    // odd differences: the half rounds toward zero
-                    PositionCase{QRect(0, 0, 401, 301), QSize(1920, 1080), QPoint(819, 514)},
-                    // a window larger than the screen: negative halves also toward zero
-                    PositionCase{QRect(0, 0, 2001, 1201), QSize(1920, 1080), QPoint(20, 65)},
-                    // partly off the screen to the left: nonzero, so relative
-                    PositionCase{QRect(-50, 100, 400, 300), QSize(1920, 1080), QPoint(10, 225)}),
-    [](const auto& info) {
-        const QRect& w = info.param.mainWindow;
-        return "Window_at_" + CaseName(std::to_string(w.left())) + "_" + CaseName(std::to_string(w.top())) + "_size_" +
-               std::to_string(w.width()) + "x" + std::to_string(w.height());
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, PromptPlacement,
+                         testing::Values(PositionCase{QRect(100, 200, 377, 243), QSize(1920, 1080), QPoint(160, 325)},
+                                         // left 0: centred, whatever the top
+                                         PositionCase{QRect(0, 300, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
+                                         PositionCase{QRect(0, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
+                                         // top 0 alone is enough
+                                         PositionCase{QRect(700, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
+                                         // odd differences: the half rounds toward zero
+                                         PositionCase{QRect(0, 0, 401, 301), QSize(1920, 1080), QPoint(819, 514)},
+                                         // a window larger than the screen: negative halves also toward zero
+                                         PositionCase{QRect(0, 0, 2001, 1201), QSize(1920, 1080), QPoint(20, 65)},
+                                         // partly off the screen to the left: nonzero, so relative
+                                         PositionCase{QRect(-50, 100, 400, 300), QSize(1920, 1080), QPoint(10, 225)}),
+                         [](const auto& info) {
+                             const QRect& w = info.param.mainWindow;
+                             return "Window_at_" + CaseName(std::to_string(w.left())) + "_"
+                                    + CaseName(std::to_string(w.top())) + "_size_" + std::to_string(w.width()) + "x"
+                                    + std::to_string(w.height());
+                         });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The compiled-in pictures: sizes, key colours, labels and file format.
-#include "tests/support/CaseName.h"
 #include "qt/AppResources.h"
 #include "qt/UpdateApp.h"
+#include "tests/support/CaseName.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,9 +74,9 @@ TEST(PromptBackground, Is300By127PanelWithLightFrameInset)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(300, 127));
     EXPECT_EQ(QColor(image.pixel(150, 63)), PanelRed);
-    EXPECT_EQ(QColor(image.pixel(0, 0)), PanelRed);     // outside the frame
-    EXPECT_EQ(QColor(image.pixel(150, 1)), PanelRed);   // between edge and frame
-    EXPECT_TRUE(IsLight(image.pixel(150, 4)));          // the frame, a few pixels in
+    EXPECT_EQ(QColor(image.pixel(0, 0)), PanelRed);  // outside the frame
+    EXPECT_EQ(QColor(image.pixel(150, 1)), PanelRed);  // between edge and frame
+    EXPECT_TRUE(IsLight(image.pixel(150, 4)));  // the frame, a few pixels in
     EXPECT_TRUE(IsLight(image.pixel(4, 63)));
     EXPECT_EQ(QColor(image.pixel(150, 7)), PanelRed);  // thin: the panel again just inside
 }

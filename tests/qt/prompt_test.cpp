@@ -1,9 +1,9 @@
 // The prompt and its picture buttons, run directly on the GUI thread.
-#include "tests/support/CaseName.h"
 #include "qt/AppResources.h"
-#include "tests/support/AppTestSupport.h"
 #include "qt/ButtonEx.h"
 #include "qt/PromptDlg.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -47,7 +47,6 @@ void PrintTo(const EndingCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 class PromptEnding : public Prompt, public testing::WithParamInterface<EndingCase> {};
 
 TEST_P(PromptEnding, GivesOkOrCancel)
@@ -74,11 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"EnterOnCancel",
                    [](CPromptDlg&, CButtonEx&, CButtonEx& cancel) { QTest::keyClick(&cancel, Qt::Key_Return); },
                    PromptOk},
-        EndingCase{"KeypadEnter",
-                   [](CPromptDlg&, CButtonEx& ok, CButtonEx&) {
-                       QTest::keyClick(&ok, Qt::Key_Enter, Qt::KeypadModifier);
-                   },
-                   PromptOk},
+        EndingCase{
+            "KeypadEnter",
+            [](CPromptDlg&, CButtonEx& ok, CButtonEx&) { QTest::keyClick(&ok, Qt::Key_Enter, Qt::KeypadModifier); },
+            PromptOk},
         EndingCase{"SpaceOnCancel",
                    [](CPromptDlg&, CButtonEx&, CButtonEx& cancel) { QTest::keyClick(&cancel, Qt::Key_Space); },
                    PromptCancel},

@@ -1,12 +1,12 @@
 // The main window on the GUI thread: start state, status line, progress, keys, closing
 // and moving.
-#include "tests/support/CaseName.h"
-#include "qt/MainDialogTemplate.h"
-#include "tests/support/AppTestSupport.h"
 #include "common/Texts.h"
-#include "tests/support/TestSeams.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "qt/MainDialogTemplate.h"
 #include "qt/UpdateDlg.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestSeams.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -38,8 +38,8 @@ TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
     const auto* instructions = Control<QLabel>(dialog, IdInstructions);
     ASSERT_NE(instructions, nullptr);
     // The text exactly, its CR LF line breaks shown as line breaks, leading blanks kept.
-    const QString expected =
-        QString::fromStdWString(LoadTextFor(16, GetParam().language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString expected = QString::fromStdWString(LoadTextFor(16, GetParam().language))
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(instructions->text(), expected);
     EXPECT_TRUE(instructions->text().startsWith(QString::fromUtf8(GetParam().instructionsStart)));
     EXPECT_TRUE(instructions->wordWrap());
@@ -82,7 +82,7 @@ TEST(MainDialogPointer, IsClearedWhenTheWindowGoes)
 {
     {
         TestSeams seams;
-    CUpdateDlg dialog{seams.Seams()};
+        CUpdateDlg dialog{seams.Seams()};
         EXPECT_EQ(MainDialog, &dialog);
     }
     EXPECT_EQ(MainDialog, nullptr);
@@ -215,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKeys,
                          testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab,
                                          Qt::Key_Alt, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down,
                                          Qt::Key_F1),
-                         [](const auto& info) { return CaseName(QMetaEnum::fromType<Qt::Key>().valueToKey(info.param)); });
+                         [](const auto& info) {
+                             return CaseName(QMetaEnum::fromType<Qt::Key>().valueToKey(info.param));
+                         });
 
 TEST_F(MainWindowKeys, OtherKeysStillReachTheControls)
 {
@@ -247,7 +249,6 @@ void PrintTo(const DragCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 class BackgroundDrag : public testing::TestWithParam<DragCase> {};
 
 // Offscreen there is no window manager to move the window, so the window follows the
@@ -274,7 +275,8 @@ TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, BackgroundDrag,
-                         testing::Values(DragCase{"Background", 0, true}, DragCase{"InstructionText", IdInstructions, true},
+                         testing::Values(DragCase{"Background", 0, true},
+                                         DragCase{"InstructionText", IdInstructions, true},
                                          DragCase{"StatusLine", IdStatusLine, true},
                                          DragCase{"UpdateButton", IdUpdateButton, false},
                                          DragCase{"ProgressBar", IdProgress, false}),

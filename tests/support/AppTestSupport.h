@@ -62,7 +62,8 @@ bool AnswerModal(const std::function<void(T&)>& answer)
 template <typename Result>
 class WorkerCall {
 public:
-    explicit WorkerCall(std::function<Result()> work) : m_State(std::make_shared<State>())
+    explicit WorkerCall(std::function<Result()> work)
+        : m_State(std::make_shared<State>())
     {
         m_Thread = std::thread([state = m_State, work = std::move(work)] {
             Result result = work();

@@ -14,11 +14,11 @@ class BusHandle : public IHidHandle {
 public:
     BusHandle(std::unique_ptr<IHidHandle> inner, const EmulatedInterface& interface,
               std::shared_ptr<std::atomic<std::size_t>> openHandles)
-        : m_Inner(std::move(inner)),
-          m_VendorId(interface.vendorId),
-          m_ProductId(interface.productId),
-          m_AttributesFail(interface.attributesFail),
-          m_OpenHandles(std::move(openHandles))
+        : m_Inner(std::move(inner))
+        , m_VendorId(interface.vendorId)
+        , m_ProductId(interface.productId)
+        , m_AttributesFail(interface.attributesFail)
+        , m_OpenHandles(std::move(openHandles))
     {
         ++*m_OpenHandles;
     }
@@ -34,17 +34,18 @@ public:
     {
         return m_Inner ? m_Inner->Write(report, length) : HidWriteResult::Written;
     }
-    HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
-                       int timeoutMs) override
+    HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) override
     {
-        if (m_Inner) return m_Inner->Read(buffer, capacity, length, timeoutMs);
+        if (m_Inner)
+            return m_Inner->Read(buffer, capacity, length, timeoutMs);
         // A plain device never sends anything.
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeoutMs, 0)));
         return HidReadResult::Timeout;
     }
     bool GetAttributes(std::uint16_t& vendorId, std::uint16_t& productId) override
     {
-        if (m_AttributesFail) return false;
+        if (m_AttributesFail)
+            return false;
         vendorId = m_VendorId;
         productId = m_ProductId;
         return true;
@@ -66,8 +67,7 @@ void EmulatedHidBus::AddInterface(EmulatedInterface interface)
     m_Interfaces.push_back(std::move(interface));
 }
 
-std::shared_ptr<EmulatedReceiver> EmulatedHidBus::AddReceiver(const std::string& path,
-                                                              std::uint16_t vendorId,
+std::shared_ptr<EmulatedReceiver> EmulatedHidBus::AddReceiver(const std::string& path, std::uint16_t vendorId,
                                                               std::uint16_t productId)
 {
     auto receiver = std::make_shared<EmulatedReceiver>();
@@ -75,8 +75,7 @@ std::shared_ptr<EmulatedReceiver> EmulatedHidBus::AddReceiver(const std::string&
     return receiver;
 }
 
-void EmulatedHidBus::AddPlainDevice(const std::string& path, std::uint16_t vendorId,
-                                    std::uint16_t productId)
+void EmulatedHidBus::AddPlainDevice(const std::string& path, std::uint16_t vendorId, std::uint16_t productId)
 {
     AddInterface({path, vendorId, productId, nullptr});
 }
@@ -91,21 +90,24 @@ void EmulatedHidBus::SetOpenFails(const std::string& path, bool fails)
 {
     std::lock_guard lock(m_Mutex);
     for (auto& interface : m_Interfaces)
-        if (interface.path == path) interface.openFails = fails;
+        if (interface.path == path)
+            interface.openFails = fails;
 }
 
 void EmulatedHidBus::SetOpenDenied(const std::string& path, bool denied)
 {
     std::lock_guard lock(m_Mutex);
     for (auto& interface : m_Interfaces)
-        if (interface.path == path) interface.openDenied = denied;
+        if (interface.path == path)
+            interface.openDenied = denied;
 }
 
 std::size_t EmulatedHidBus::OpenAttempts(const std::string& path) const
 {
     std::lock_guard lock(m_Mutex);
     for (const auto& [attempted, count] : m_OpenAttempts)
-        if (attempted == path) return count;
+        if (attempted == path)
+            return count;
     return 0;
 }
 
@@ -114,7 +116,8 @@ std::vector<std::string> EmulatedHidBus::EnumerateInterfaces()
     std::lock_guard lock(m_Mutex);
     std::vector<std::string> paths;
     for (const auto& interface : m_Interfaces)
-        if (!interface.receiver || interface.receiver->Plugged()) paths.push_back(interface.path);
+        if (!interface.receiver || interface.receiver->Plugged())
+            paths.push_back(interface.path);
     return paths;
 }
 
@@ -138,8 +141,10 @@ std::unique_ptr<IHidHandle> EmulatedHidBus::Open(const std::string& path)
     std::lock_guard lock(m_Mutex);
     auto attempts = std::find_if(m_OpenAttempts.begin(), m_OpenAttempts.end(),
                                  [&](const auto& entry) { return entry.first == path; });
-    if (attempts == m_OpenAttempts.end()) m_OpenAttempts.emplace_back(path, 1);
-    else ++attempts->second;
+    if (attempts == m_OpenAttempts.end())
+        m_OpenAttempts.emplace_back(path, 1);
+    else
+        ++attempts->second;
 
     const auto interface = std::find_if(m_Interfaces.begin(), m_Interfaces.end(),
                                         [&](const EmulatedInterface& i) { return i.path == path; });

@@ -5,8 +5,8 @@
 // hidraw node without the udev rule) or fail to give its ids; OpenHandleCount tells whether
 // anything is still open. The listing gives every interface's ids without opening it, as
 // hidapi's enumeration does. Thread-safe.
-#include "tests/support/EmulatedReceiver.h"
 #include "device/HidBus.h"
+#include "tests/support/EmulatedReceiver.h"
 
 #include <atomic>
 #include <memory>
@@ -19,9 +19,9 @@ struct EmulatedInterface {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::shared_ptr<EmulatedReceiver> receiver;  // null: a plain device
-    bool openFails = false;     // the open fails without a reason the program can act on
+    bool openFails = false;  // the open fails without a reason the program can act on
     bool attributesFail = false;
-    bool openDenied = false;    // the node exists but may not be opened (EACCES)
+    bool openDenied = false;  // the node exists but may not be opened (EACCES)
 };
 
 class EmulatedHidBus : public IHidBus {

@@ -19,8 +19,8 @@ constexpr std::size_t FrameHeaderSize = 4;
 
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at)
 {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16
+           | static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 }  // namespace
 
@@ -38,9 +38,8 @@ Bytes EmulatedReceiver::FrameReport(const Bytes& frame)
 
 Bytes EmulatedReceiver::StatusReport(std::uint8_t status, std::uint32_t versionWord)
 {
-    return FrameReport({0x00, ReplyStatus, 0x07, 0x00, status, 0x00, 0x00,
-                        static_cast<std::uint8_t>(versionWord), static_cast<std::uint8_t>(versionWord >> 8),
-                        static_cast<std::uint8_t>(versionWord >> 16),
+    return FrameReport({0x00, ReplyStatus, 0x07, 0x00, status, 0x00, 0x00, static_cast<std::uint8_t>(versionWord),
+                        static_cast<std::uint8_t>(versionWord >> 8), static_cast<std::uint8_t>(versionWord >> 16),
                         static_cast<std::uint8_t>(versionWord >> 24)});
 }
 
@@ -59,7 +58,8 @@ Bytes EmulatedReceiver::CommandReplyReport(std::uint8_t command)
 class EmulatedReceiver::Handle : public IHidHandle {
 public:
     Handle(std::shared_ptr<EmulatedReceiver> receiver, std::shared_ptr<Connection> connection)
-        : m_Receiver(std::move(receiver)), m_Connection(std::move(connection))
+        : m_Receiver(std::move(receiver))
+        , m_Connection(std::move(connection))
     {
     }
     ~Handle() override { m_Receiver->Disconnect(m_Connection); }
@@ -70,8 +70,7 @@ public:
     {
         return m_Receiver->Take(m_Connection, report, length);
     }
-    HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
-                       int timeoutMs) override
+    HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) override
     {
         return m_Receiver->Deliver(m_Connection, buffer, capacity, length, timeoutMs);
     }
@@ -85,7 +84,8 @@ private:
 std::unique_ptr<IHidHandle> EmulatedReceiver::Connect()
 {
     std::lock_guard lock(m_Mutex);
-    if (!m_Plugged) return nullptr;
+    if (!m_Plugged)
+        return nullptr;
     auto connection = std::make_shared<Connection>();
     m_Connections.push_back(connection);
     return std::make_unique<Handle>(shared_from_this(), connection);
@@ -100,20 +100,21 @@ void EmulatedReceiver::Disconnect(const std::shared_ptr<Connection>& connection)
     });
 }
 
-HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connection,
-                                      const std::uint8_t* report, std::size_t length)
+HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connection, const std::uint8_t* report,
+                                      std::size_t length)
 {
     std::lock_guard lock(m_Mutex);
-    if (connection->gone) return HidWriteResult::Gone;
+    if (connection->gone)
+        return HidWriteResult::Gone;
     // Like hidraw, which refuses a report shorter than two bytes (EINVAL) before it reaches
     // the device.
-    if (length < 2) return HidWriteResult::Error;
+    if (length < 2)
+        return HidWriteResult::Error;
     m_Reports.emplace_back(report, report + length);
     m_Changed.notify_all();
 
     // A report: 0x81, the piece length N, N frame bytes.
-    if (report[0] != HostReportId || report[1] == 0 ||
-        static_cast<std::size_t>(report[1]) > length - 2) {
+    if (report[0] != HostReportId || report[1] == 0 || static_cast<std::size_t>(report[1]) > length - 2) {
         ++m_Malformed;
         return HidWriteResult::Written;
     }
@@ -121,7 +122,8 @@ HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connect
     m_PartialFrame.insert(m_PartialFrame.end(), report + 2, report + 2 + pieceLength);
     if (m_PartialNeeded == 0 && m_PartialFrame.size() >= FrameHeaderSize)
         m_PartialNeeded = FrameHeaderSize + (m_PartialFrame[2] | m_PartialFrame[3] << 8);
-    if (m_PartialNeeded == 0 || m_PartialFrame.size() < m_PartialNeeded) return HidWriteResult::Written;
+    if (m_PartialNeeded == 0 || m_PartialFrame.size() < m_PartialNeeded)
+        return HidWriteResult::Written;
 
     // A piece longer than the frame it ends: the extra bytes are not part of any frame.
     if (m_PartialFrame.size() > m_PartialNeeded) {
@@ -136,17 +138,18 @@ HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connect
     return HidWriteResult::Written;
 }
 
-HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& connection,
-                                        std::uint8_t* buffer, std::size_t capacity,
-                                        std::size_t& length, int timeoutMs)
+HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& connection, std::uint8_t* buffer,
+                                        std::size_t capacity, std::size_t& length, int timeoutMs)
 {
     std::unique_lock lock(m_Mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
-        if (connection->gone) return HidReadResult::Gone;
+        if (connection->gone)
+            return HidReadResult::Gone;
         const auto now = std::chrono::steady_clock::now();
-        const bool mayRead = !connection->queue.empty() &&
-                             (!m_ReaderFilter || m_ReaderFilter(std::this_thread::get_id(), connection->queue.front().report));
+        const bool mayRead =
+            !connection->queue.empty()
+            && (!m_ReaderFilter || m_ReaderFilter(std::this_thread::get_id(), connection->queue.front().report));
         // A report that became ready only after the read's deadline belongs to a later read,
         // also when this thread wakes up late (coarse timers, a loaded machine).
         if (now >= deadline && (!mayRead || connection->queue.front().readyAt > deadline))
@@ -160,7 +163,8 @@ HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& conne
             return HidReadResult::Report;
         }
         auto wakeAt = deadline;
-        if (mayRead) wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
+        if (mayRead)
+            wakeAt = std::min(wakeAt, connection->queue.front().readyAt);
         m_Changed.wait_until(lock, wakeAt);
     }
 }
@@ -242,7 +246,8 @@ void EmulatedReceiver::HandleDataFrame(const Bytes& frame)
         break;
     case SubUpdateFinished:
         ++m_UpdateFinished;
-        if (m_FirmwareInfo) m_UpdateDone = true;
+        if (m_FirmwareInfo)
+            m_UpdateDone = true;
         m_Streaming = false;
         break;
     case SubVersionQuery:
@@ -297,7 +302,8 @@ void EmulatedReceiver::AnswerReadyOrFault(bool imageComplete)
 
 void EmulatedReceiver::Reply(const Bytes& report)
 {
-    if (m_Silent) return;
+    if (m_Silent)
+        return;
     if (m_Paused) {
         m_PausedReplies.push_back(report);
         return;
@@ -309,8 +315,7 @@ void EmulatedReceiver::Reply(const Bytes& report)
 void EmulatedReceiver::Broadcast(const Bytes& report, std::chrono::steady_clock::time_point readyAt)
 {
     for (const auto& weak : m_Connections) {
-        if (auto connection = weak.lock(); connection && !connection->gone &&
-                                           connection->queue.size() < QueueLimit)
+        if (auto connection = weak.lock(); connection && !connection->gone && connection->queue.size() < QueueLimit)
             connection->queue.push_back({readyAt, report});
     }
     m_Changed.notify_all();
@@ -318,7 +323,10 @@ void EmulatedReceiver::Broadcast(const Bytes& report, std::chrono::steady_clock:
 
 // ---- knobs ----
 
-void EmulatedReceiver::SetVersionWord(std::uint32_t versionWord) { SetLocked(m_VersionWord, versionWord); }
+void EmulatedReceiver::SetVersionWord(std::uint32_t versionWord)
+{
+    SetLocked(m_VersionWord, versionWord);
+}
 
 void EmulatedReceiver::FailAtChunk(std::size_t k, std::uint8_t status)
 {
@@ -349,9 +357,15 @@ void EmulatedReceiver::ResumeReplies()
         Reply(report);
 }
 
-void EmulatedReceiver::ReplyCommand50WhenComplete(bool on) { SetLocked(m_Command50WhenComplete, on); }
+void EmulatedReceiver::ReplyCommand50WhenComplete(bool on)
+{
+    SetLocked(m_Command50WhenComplete, on);
+}
 
-void EmulatedReceiver::SetSilent(bool silent) { SetLocked(m_Silent, silent); }
+void EmulatedReceiver::SetSilent(bool silent)
+{
+    SetLocked(m_Silent, silent);
+}
 
 void EmulatedReceiver::SetReaderFilter(std::function<bool(std::thread::id, const Bytes&)> mayRead)
 {
@@ -360,11 +374,20 @@ void EmulatedReceiver::SetReaderFilter(std::function<bool(std::thread::id, const
     m_Changed.notify_all();
 }
 
-void EmulatedReceiver::DropReadies(std::size_t count) { SetLocked(m_DropReadies, count); }
+void EmulatedReceiver::DropReadies(std::size_t count)
+{
+    SetLocked(m_DropReadies, count);
+}
 
-void EmulatedReceiver::RepeatReadies(std::size_t count) { SetLocked(m_RepeatReadies, count); }
+void EmulatedReceiver::RepeatReadies(std::size_t count)
+{
+    SetLocked(m_RepeatReadies, count);
+}
 
-void EmulatedReceiver::SetReplyDelay(std::chrono::milliseconds delay) { SetLocked(m_ReplyDelay, delay); }
+void EmulatedReceiver::SetReplyDelay(std::chrono::milliseconds delay)
+{
+    SetLocked(m_ReplyDelay, delay);
+}
 
 void EmulatedReceiver::InjectReport(const Bytes& report)
 {
@@ -399,20 +422,62 @@ void EmulatedReceiver::Plug()
     m_Changed.notify_all();
 }
 
-bool EmulatedReceiver::Plugged() const { return Locked(m_Plugged); }
+bool EmulatedReceiver::Plugged() const
+{
+    return Locked(m_Plugged);
+}
 
 // ---- records ----
 
-std::vector<Bytes> EmulatedReceiver::ReceivedReports() const { return Locked(m_Reports); }
-std::vector<Bytes> EmulatedReceiver::ReceivedFrames() const { return Locked(m_Frames); }
-std::optional<Bytes> EmulatedReceiver::FirmwareInfo() const { return Locked(m_FirmwareInfo); }
-Bytes EmulatedReceiver::Payload() const { return Locked(m_Payload); }
-std::size_t EmulatedReceiver::ChunkCount() const { return Locked(m_Chunks); }
-std::size_t EmulatedReceiver::PollCount() const { return Locked(m_Polls); }
-std::size_t EmulatedReceiver::UpdateRequestCount() const { return Locked(m_UpdateRequests); }
-std::thread::id EmulatedReceiver::UpdateRequestWriter() const { return Locked(m_UpdateRequestWriter); }
-std::size_t EmulatedReceiver::VersionQueryCount() const { return Locked(m_VersionQueries); }
-std::size_t EmulatedReceiver::UpdateFinishedCount() const { return Locked(m_UpdateFinished); }
-std::size_t EmulatedReceiver::MalformedCount() const { return Locked(m_Malformed); }
-std::size_t EmulatedReceiver::RepliesSent() const { return Locked(m_RepliesSent); }
-bool EmulatedReceiver::UpdateDone() const { return Locked(m_UpdateDone); }
+std::vector<Bytes> EmulatedReceiver::ReceivedReports() const
+{
+    return Locked(m_Reports);
+}
+std::vector<Bytes> EmulatedReceiver::ReceivedFrames() const
+{
+    return Locked(m_Frames);
+}
+std::optional<Bytes> EmulatedReceiver::FirmwareInfo() const
+{
+    return Locked(m_FirmwareInfo);
+}
+Bytes EmulatedReceiver::Payload() const
+{
+    return Locked(m_Payload);
+}
+std::size_t EmulatedReceiver::ChunkCount() const
+{
+    return Locked(m_Chunks);
+}
+std::size_t EmulatedReceiver::PollCount() const
+{
+    return Locked(m_Polls);
+}
+std::size_t EmulatedReceiver::UpdateRequestCount() const
+{
+    return Locked(m_UpdateRequests);
+}
+std::thread::id EmulatedReceiver::UpdateRequestWriter() const
+{
+    return Locked(m_UpdateRequestWriter);
+}
+std::size_t EmulatedReceiver::VersionQueryCount() const
+{
+    return Locked(m_VersionQueries);
+}
+std::size_t EmulatedReceiver::UpdateFinishedCount() const
+{
+    return Locked(m_UpdateFinished);
+}
+std::size_t EmulatedReceiver::MalformedCount() const
+{
+    return Locked(m_Malformed);
+}
+std::size_t EmulatedReceiver::RepliesSent() const
+{
+    return Locked(m_RepliesSent);
+}
+bool EmulatedReceiver::UpdateDone() const
+{
+    return Locked(m_UpdateDone);
+}

@@ -92,19 +92,19 @@ public:
     bool Plugged() const;
 
     // --- what it received ---
-    std::vector<Bytes> ReceivedReports() const;   // every output report, byte for byte
-    std::vector<Bytes> ReceivedFrames() const;    // every complete frame, reassembled
-    std::optional<Bytes> FirmwareInfo() const;    // the last 28-byte record, as received
-    Bytes Payload() const;                        // image bytes of the current image, in order
-    std::size_t ChunkCount() const;               // image chunks of the current image
+    std::vector<Bytes> ReceivedReports() const;  // every output report, byte for byte
+    std::vector<Bytes> ReceivedFrames() const;  // every complete frame, reassembled
+    std::optional<Bytes> FirmwareInfo() const;  // the last 28-byte record, as received
+    Bytes Payload() const;  // image bytes of the current image, in order
+    std::size_t ChunkCount() const;  // image chunks of the current image
     std::size_t PollCount() const;
     std::size_t UpdateRequestCount() const;
     std::thread::id UpdateRequestWriter() const;  // the thread that wrote the last UpdateRequest
     std::size_t VersionQueryCount() const;
     std::size_t UpdateFinishedCount() const;
-    std::size_t MalformedCount() const;           // reports or frames it could not take
-    std::size_t RepliesSent() const;              // input reports produced (per reply, not per handle)
-    bool UpdateDone() const;                      // update-finished came after a firmware info
+    std::size_t MalformedCount() const;  // reports or frames it could not take
+    std::size_t RepliesSent() const;  // input reports produced (per reply, not per handle)
+    bool UpdateDone() const;  // update-finished came after a firmware info
 
     // Waits (at most `limit`) until pred holds on the receiver's records; false on time-out.
     template <typename Pred>
@@ -130,10 +130,9 @@ private:
     };
     class Handle;
 
-    HidWriteResult Take(const std::shared_ptr<Connection>& connection, const std::uint8_t* report,
-                        std::size_t length);
-    HidReadResult Deliver(const std::shared_ptr<Connection>& connection, std::uint8_t* buffer,
-                          std::size_t capacity, std::size_t& length, int timeoutMs);
+    HidWriteResult Take(const std::shared_ptr<Connection>& connection, const std::uint8_t* report, std::size_t length);
+    HidReadResult Deliver(const std::shared_ptr<Connection>& connection, std::uint8_t* buffer, std::size_t capacity,
+                          std::size_t& length, int timeoutMs);
     void Disconnect(const std::shared_ptr<Connection>& connection);
 
     // Called with m_Mutex held.

@@ -14,7 +14,8 @@ FakeDeviceWatcher::~FakeDeviceWatcher()
 void FakeDeviceWatcher::CloseDescriptor()
 {
 #ifdef __linux__
-    if (m_Fd >= 0) close(m_Fd);
+    if (m_Fd >= 0)
+        close(m_Fd);
 #endif
     m_Fd = -1;
 }
@@ -28,11 +29,14 @@ bool FakeDeviceWatcher::Started() const
 bool FakeDeviceWatcher::Start()
 {
     ++m_StartCount;
-    if (m_StartFails) return false;
+    if (m_StartFails)
+        return false;
     std::lock_guard lock(m_Mutex);
 #ifdef __linux__
-    if (m_Fd < 0) m_Fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_Fd < 0) return false;
+    if (m_Fd < 0)
+        m_Fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_Fd < 0)
+        return false;
 #endif
     m_Started = true;
     return true;
@@ -64,7 +68,8 @@ void FakeDeviceWatcher::Post(const std::vector<std::uint32_t>& events)
     std::function<void()> handler;
     {
         std::lock_guard lock(m_Mutex);
-        if (!m_Started) return;
+        if (!m_Started)
+            return;
         m_Events.insert(m_Events.end(), events.begin(), events.end());
 #ifdef __linux__
         const std::uint64_t one = 1;
@@ -73,7 +78,8 @@ void FakeDeviceWatcher::Post(const std::vector<std::uint32_t>& events)
         handler = m_Handler;
     }
     // Outside the lock: the handler may ask another thread to take the events.
-    if (handler) handler();
+    if (handler)
+        handler();
 }
 
 std::vector<std::uint32_t> FakeDeviceWatcher::TakeEvents()

@@ -20,8 +20,16 @@ std::vector<std::uint8_t> PatternBytes(std::size_t n, std::uint8_t seed)
     return bytes;
 }
 
-ImageBuilder& ImageBuilder::BodyLength(std::uint16_t value) { m_BodyLength = value; return *this; }
-ImageBuilder& ImageBuilder::Version(std::uint32_t value) { m_Version = value; return *this; }
+ImageBuilder& ImageBuilder::BodyLength(std::uint16_t value)
+{
+    m_BodyLength = value;
+    return *this;
+}
+ImageBuilder& ImageBuilder::Version(std::uint32_t value)
+{
+    m_Version = value;
+    return *this;
+}
 
 ImageBuilder& ImageBuilder::Payload(std::vector<std::uint8_t> value)
 {
@@ -47,8 +55,7 @@ std::array<std::uint8_t, 28> ImageBuilder::Record() const
     std::array<std::uint8_t, 28> record{};
     PutLittleEndian32(m_Version, record.data());
     PutLittleEndian32(m_LoadAddress, record.data() + 4);
-    PutLittleEndian32(m_LengthSet ? m_StatedLength : static_cast<std::uint32_t>(m_Payload.size()),
-                      record.data() + 8);
+    PutLittleEndian32(m_LengthSet ? m_StatedLength : static_cast<std::uint32_t>(m_Payload.size()), record.data() + 8);
     PutLittleEndian32(m_DeviceWord, record.data() + 12);
     std::copy(m_DeviceBytes.begin(), m_DeviceBytes.end(), record.begin() + 16);
     return record;

@@ -1,10 +1,10 @@
 #pragma once
 // A CHid on an emulated bus with one receiver attached at the configured ids.
+#include "device/Hid.h"
+#include "device/UsbIds.h"
 #include "tests/support/EmulatedHidBus.h"
 #include "tests/support/FakeDeviceWatcher.h"
 #include "tests/support/FakeUsbDeviceList.h"
-#include "device/Hid.h"
-#include "device/UsbIds.h"
 
 #include <memory>
 
@@ -18,7 +18,6 @@ struct ReceiverChannel {
     EmulatedHidBus bus;
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
-    std::shared_ptr<EmulatedReceiver> receiver =
-        bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    std::shared_ptr<EmulatedReceiver> receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
     CHid hid{bus, usb, watcher};
 };

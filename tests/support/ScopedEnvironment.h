@@ -8,16 +8,14 @@
 class ScopedEnvironment {
 public:
     // A null value unsets the variable.
-    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
+    ScopedEnvironment(const char* name, const char* value)
+        : m_Name(name)
     {
         if (const char* previous = std::getenv(name))
             m_Previous = previous;
         Set(value);
     }
-    ~ScopedEnvironment()
-    {
-        Set(m_Previous ? m_Previous->c_str() : nullptr);
-    }
+    ~ScopedEnvironment() { Set(m_Previous ? m_Previous->c_str() : nullptr); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
@@ -43,5 +41,8 @@ private:
 // The interface language (LANGUAGE) for the life of the object.
 class ScopedLanguage : public ScopedEnvironment {
 public:
-    explicit ScopedLanguage(const char* locale) : ScopedEnvironment("LANGUAGE", locale) {}
+    explicit ScopedLanguage(const char* locale)
+        : ScopedEnvironment("LANGUAGE", locale)
+    {
+    }
 };

@@ -103,8 +103,7 @@ void ScriptedUser::ShowMessageBox(const std::wstring& text, const std::wstring& 
     Record({UiCall::MessageBox, text, caption, {}, 0});
 }
 
-std::optional<std::wstring> ScriptedUser::ChooseFile(const std::wstring& filterText,
-                                                     const std::wstring& pattern,
+std::optional<std::wstring> ScriptedUser::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
                                                      const std::wstring& initialFolder)
 {
     Record({UiCall::ChooseFile, filterText, pattern, initialFolder, 0});

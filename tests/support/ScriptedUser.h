@@ -13,10 +13,10 @@
 struct UiCall {
     enum Kind { Prompt, MessageBox, ChooseFile, EnableButton, StatusLine, StatusText, Progress };
     Kind kind;
-    std::wstring text;     // prompt and message text, chooser filter text, status text
-    std::wstring detail;   // message caption; chooser pattern
-    std::wstring folder;   // chooser start folder
-    long value = 0;        // prompt form, button/status-line state, progress position
+    std::wstring text;  // prompt and message text, chooser filter text, status text
+    std::wstring detail;  // message caption; chooser pattern
+    std::wstring folder;  // chooser start folder
+    long value = 0;  // prompt form, button/status-line state, progress position
 };
 
 class ScriptedUser : public IUserInterface {

@@ -14,8 +14,9 @@ TempFolder::TempFolder()
     std::random_device random;
     const auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = base / ("orvane-test-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter++) + "-" + std::to_string(random()));
+        const auto candidate = base
+                               / ("orvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-"
+                                  + std::to_string(random()));
         if (std::filesystem::create_directory(candidate)) {
             m_Path = candidate;
             return;
@@ -30,8 +31,7 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(m_Path, ignored);
 }
 
-std::filesystem::path TempFolder::Write(const std::string& name,
-                                        const std::vector<std::uint8_t>& bytes) const
+std::filesystem::path TempFolder::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
 {
     const auto path = m_Path / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

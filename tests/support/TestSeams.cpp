@@ -1,9 +1,10 @@
 #include "tests/support/TestSeams.h"
 
-#include "drivecopy/DeviceDrive.h"
 #include "device/UsbIds.h"
+#include "drivecopy/DeviceDrive.h"
 
-TestSeams::TestSeams() : volumes({{drive.wstring(), DeviceDriveSize}})
+TestSeams::TestSeams()
+    : volumes({{drive.wstring(), DeviceDriveSize}})
 {
     std::filesystem::create_directories(programFolder);
     std::filesystem::create_directories(drive);

@@ -8,8 +8,8 @@
 #include "tests/support/FakeUsbDeviceList.h"
 #include "tests/support/FakeVolumeList.h"
 #include "tests/support/ImageBuilder.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/ReceiverChannel.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <memory>

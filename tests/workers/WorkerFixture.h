@@ -1,12 +1,12 @@
 #pragma once
 // The update engine with its workers on their own threads, on a CHid that has scanned an
 // emulated receiver, a scripted user and a drive-copy stand-in that counts its runs.
+#include "protocol/UpdateEngine.h"
 #include "tests/support/ImageBuilder.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/ScriptedUser.h"
-#include "protocol/UpdateEngine.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,10 @@ protected:
     }
 
     // Writes an image file and queues it as the user's choice.
-    void ChooseImage(const ImageBuilder& image) { user.QueueChosenFile(folder.Write("image.dat", image.Bytes()).wstring()); }
+    void ChooseImage(const ImageBuilder& image)
+    {
+        user.QueueChosenFile(folder.Write("image.dat", image.Bytes()).wstring());
+    }
 
     // Workers that reach the version confirmation wait there until the gate opens.
     void HoldAtConfirmation()
@@ -73,7 +76,10 @@ protected:
     }
 
     // Waits until no worker runs any more.
-    bool WorkersEnd() { return PollUntil([&] { return !engine.WorkersRunning(); }); }
+    bool WorkersEnd()
+    {
+        return PollUntil([&] { return !engine.WorkersRunning(); });
+    }
 
     std::size_t ReceiverOpens() const { return channel.bus.OpenAttempts(ReceiverPath); }
 

@@ -141,10 +141,9 @@ TEST_P(ReadyFaults, StillEndInOneSuccess)
     EXPECT_EQ(user.ProgressPositions().back(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ReadyFaults,
-    testing::Values(ReadyFaultCase{"Dropped", [](EmulatedReceiver& r) { r.DropReadies(3); }},
-                    ReadyFaultCase{"Repeated", [](EmulatedReceiver& r) { r.RepeatReadies(100); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ReadyFaults,
+                         testing::Values(ReadyFaultCase{"Dropped", [](EmulatedReceiver& r) { r.DropReadies(3); }},
+                                         ReadyFaultCase{"Repeated", [](EmulatedReceiver& r) { r.RepeatReadies(100); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

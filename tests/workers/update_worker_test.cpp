@@ -1,11 +1,11 @@
 // The update worker from the Update button to the rescan: its outcomes, a receiver that goes
 // away or keeps silent, an UpdateRequest that cannot be written, a second press while it runs,
 // and a version query asked for meanwhile.
-#include "device/DeviceWatcher.h"
-#include "tests/support/EmulatedReceiver.h"
-#include "protocol/Frames.h"
 #include "common/Texts.h"
+#include "device/DeviceWatcher.h"
+#include "protocol/Frames.h"
 #include "protocol/VersionText.h"
+#include "tests/support/EmulatedReceiver.h"
 #include "tests/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +20,10 @@ struct OutcomeCase {
     const char* name;
     std::function<void(EmulatedReceiver&, ScriptedUser&)> arrange;
     bool chooseFile;
-    std::vector<int> promptTexts;   // after the confirmation
-    int messageBoxText;             // 0: none
+    std::vector<int> promptTexts;  // after the confirmation
+    int messageBoxText;  // 0: none
     bool payloadComplete;
-    bool presentAfter;              // the rescan's result: button and status line
+    bool presentAfter;  // the rescan's result: button and status line
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os)
@@ -79,16 +79,36 @@ TEST_P(UpdateOutcome, EndsTheLoopAndThenFollowsTheDevice)
 
 const OutcomeCase OutcomeCases[] = {
     {"Success", [](EmulatedReceiver&, ScriptedUser&) {}, true, {}, TextUpdateSucceeded, true, true},
-    {"FailureStatus", [](EmulatedReceiver& r, ScriptedUser&) { r.FailAtChunk(3, StatusFailure15); }, true,
-     {TextUpdateFailed}, 0, false, true},
+    {"FailureStatus",
+     [](EmulatedReceiver& r, ScriptedUser&) { r.FailAtChunk(3, StatusFailure15); },
+     true,
+     {TextUpdateFailed},
+     0,
+     false,
+     true},
     {"CancelAtChooser", [](EmulatedReceiver&, ScriptedUser&) {}, false, {}, 0, false, true},
-    {"CancelAtConfirmation", [](EmulatedReceiver&, ScriptedUser& u) { u.QueuePromptAnswer(2); }, true, {}, 0,
-     false, true},
+    {"CancelAtConfirmation",
+     [](EmulatedReceiver&, ScriptedUser& u) { u.QueuePromptAnswer(2); },
+     true,
+     {},
+     0,
+     false,
+     true},
     // Unplugged mid-stream: the update fails instead of polling a device that is gone.
-    {"UnpluggedMidStream", [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(2); }, true,
-     {TextUpdateFailed}, 0, false, false},
-    {"UnpluggedAtFirmwareInformation", [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(0); }, true,
-     {TextUpdateFailed}, 0, false, false},
+    {"UnpluggedMidStream",
+     [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(2); },
+     true,
+     {TextUpdateFailed},
+     0,
+     false,
+     false},
+    {"UnpluggedAtFirmwareInformation",
+     [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(0); },
+     true,
+     {TextUpdateFailed},
+     0,
+     false,
+     false},
     // Gone while the success message is shown: the rescan turns the button off and empties the
     // status line.
     {"SuccessThenGoneBeforeTheRescan",
@@ -98,7 +118,11 @@ const OutcomeCase OutcomeCases[] = {
                  r.Unplug();
          });
      },
-     true, {}, TextUpdateSucceeded, true, false},
+     true,
+     {},
+     TextUpdateSucceeded,
+     true,
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, UpdateOutcome, testing::ValuesIn(OutcomeCases),

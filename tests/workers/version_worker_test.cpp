@@ -1,8 +1,8 @@
 // The version-query worker: one query, a poll after every empty read, the end at the first
 // real version report, and the ways it ends without one.
-#include "tests/support/EmulatedReceiver.h"
 #include "common/Texts.h"
 #include "device/UsbIds.h"
+#include "tests/support/EmulatedReceiver.h"
 #include "tests/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
