@@ -15,9 +15,11 @@ struct Entry {
 };
 
 // Sorted by id.
+// One entry per line, whatever its length: the Windows resource script's string table is
+// written from these lines (win32/MakeStringTable.cmake), and each text is found by its id.
+// clang-format off
 constexpr Entry kEntries[] = {
-    {3016, L"1.  将接收器连接到电脑的 USB 端口，按下 Home 键开启手柄。\r\n\r\n2. 确保手柄已连接到接收器，同时按住 "
-           L"Select + Home 键 3 秒。 \r\n\r\n3. 点击 USB 升级按钮，选择固件文件(.dat)升级。"},
+    {3016, L"1.  将接收器连接到电脑的 USB 端口，按下 Home 键开启手柄。\r\n\r\n2. 确保手柄已连接到接收器，同时按住 Select + Home 键 3 秒。 \r\n\r\n3. 点击 USB 升级按钮，选择固件文件(.dat)升级。"},
     {3017, L"打开文件失败，请检查该文件！"},
     {3023, L"Orvane Update"},
     {3024, L"文件类型中显示的内容"},
@@ -30,8 +32,7 @@ constexpr Entry kEntries[] = {
     {3042, L"无法在程序目录中写入暂存文件“1.dat”！"},
     {3043, L"升级正在进行中，请等待其完成。"},
     {3060, L"无权访问：需 udev 规则"},
-    {3061,
-     L"已连接接收器，但当前用户无权打开它。请安装 udev 规则 70-orvane-update.rules（见 README），然后重新插入接收器。"},
+    {3061, L"已连接接收器，但当前用户无权打开它。请安装 udev 规则 70-orvane-update.rules（见 README），然后重新插入接收器。"},
     {3100, L"未连接升级设备。"},
     {3101, L"未连接接收器。"},
     {3102, L"接收器没有应答。"},
@@ -67,14 +68,10 @@ constexpr Entry kEntries[] = {
     {3132, L"在标准输出上输出一个 JSON 文档"},
     {3133, L"等待接收器应答的秒数"},
     {3134, L"显示程序版本并退出"},
-    {3135,
-     L"退出码：0 成功；1 升级失败或其他错误；2 命令行无效；3 没有升级设备或接收器（或无法打开）；4 接收器没有应答；5 "
-     L"文件被拒绝；6 未确认版本；130 被 Ctrl-C 中断。\n结果输出到标准输出，消息输出到标准错误。"},
+    {3135, L"退出码：0 成功；1 升级失败或其他错误；2 命令行无效；3 没有升级设备或接收器（或无法打开）；4 接收器没有应答；5 文件被拒绝；6 未确认版本；130 被 Ctrl-C 中断。\n结果输出到标准输出，消息输出到标准错误。"},
     {3136, L"标准输入已关闭：无法确认版本。"},
     {3137, L"显示此帮助并退出"},
-    {4016, L"1.  Connect the receiver to the USB port of your PC, then press\r\n   the Home button to turn on the "
-           L"controller.\r\n\r\n2. Ensure the controller is connected to the receiver, then keep\r\n   holding Select "
-           L"+ Home buttons for 3 seconds.\r\n\r\n3. Click \"USB Update\" button and select firmware file(.dat)."},
+    {4016, L"1.  Connect the receiver to the USB port of your PC, then press\r\n   the Home button to turn on the controller.\r\n\r\n2. Ensure the controller is connected to the receiver, then keep\r\n   holding Select + Home buttons for 3 seconds.\r\n\r\n3. Click \"USB Update\" button and select firmware file(.dat)."},
     {4017, L"Open file error! Please check the file!"},
     {4023, L"Orvane Update"},
     {4024, L"File type"},
@@ -87,8 +84,7 @@ constexpr Entry kEntries[] = {
     {4042, L"Cannot write the staging file \"1.dat\" in the program's folder!"},
     {4043, L"An update is already running. Please wait until it has finished."},
     {4060, L"No access: udev rule"},
-    {4061, L"The receiver is connected, but this user may not open it. Install the udev rule 70-orvane-update.rules "
-           L"(see the README), then plug the receiver in again."},
+    {4061, L"The receiver is connected, but this user may not open it. Install the udev rule 70-orvane-update.rules (see the README), then plug the receiver in again."},
     {4100, L"No update device is attached."},
     {4101, L"No receiver is attached."},
     {4102, L"The receiver did not answer."},
@@ -110,13 +106,11 @@ constexpr Entry kEntries[] = {
     {4118, L"used by update"},
     {4119, L"Continue? [y/N] "},
     {4120, L"Not confirmed: nothing was sent to the device."},
-    {4121,
-     L"An update is running. Stopping it now leaves the device needing a new update. Press Ctrl-C again to stop it."},
+    {4121, L"An update is running. Stopping it now leaves the device needing a new update. Press Ctrl-C again to stop it."},
     {4122, L"The update was stopped. The device needs a new update before it works again."},
     {4123, L"Invalid command line. See orvane-update-cli --help."},
     {4124, L"left"},
-    {4125, L"The terminal front end of Orvane Update: lists the update devices, shows the receiver's firmware version, "
-           L"checks a firmware image file and installs it."},
+    {4125, L"The terminal front end of Orvane Update: lists the update devices, shows the receiver's firmware version, checks a firmware image file and installs it."},
     {4126, L"List the attached update devices"},
     {4127, L"Show the receiver's firmware version"},
     {4128, L"Show what a firmware image file holds and whether it passes the image check (no device needed)"},
@@ -126,12 +120,11 @@ constexpr Entry kEntries[] = {
     {4132, L"Print one JSON document on standard output"},
     {4133, L"Seconds to wait for the receiver's answer"},
     {4134, L"Print the program's version and exit"},
-    {4135, L"Exit codes: 0 success; 1 update failed or other failure; 2 invalid command line; 3 no update device or "
-           L"receiver (or it cannot be opened); 4 the receiver did not answer; 5 file refused; 6 version not "
-           L"confirmed; 130 stopped with Ctrl-C.\nResults go to standard output, messages to standard error."},
+    {4135, L"Exit codes: 0 success; 1 update failed or other failure; 2 invalid command line; 3 no update device or receiver (or it cannot be opened); 4 the receiver did not answer; 5 file refused; 6 version not confirmed; 130 stopped with Ctrl-C.\nResults go to standard output, messages to standard error."},
     {4136, L"Standard input is closed: the version cannot be confirmed."},
     {4137, L"Print this help and exit"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -6,7 +6,11 @@
 file(STRINGS "${SOURCE}" lines ENCODING UTF-8)
 set(entries "")
 set(count 0)
+set(starts 0)
 foreach(line IN LISTS lines)
+  if(line MATCHES "^[ \t]*\\{[0-9]+,")
+    math(EXPR starts "${starts} + 1")
+  endif()
   if(line MATCHES "^[ \t]*\\{([0-9]+), L\"(.*)\"\\},[ \t]*$")
     set(id "${CMAKE_MATCH_1}")
     set(text "${CMAKE_MATCH_2}")
@@ -17,6 +21,10 @@ foreach(line IN LISTS lines)
 endforeach()
 if(count EQUAL 0)
   message(FATAL_ERROR "No text entries found in ${SOURCE}")
+endif()
+# An entry laid out over several lines would be left out of the program's texts.
+if(NOT count EQUAL starts)
+  message(FATAL_ERROR "${SOURCE}: ${starts} entries, but only ${count} on one line each as {id, L\"text\"},")
 endif()
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from common/StringTable.cpp by win32/MakeStringTable.cmake; do not edit.
