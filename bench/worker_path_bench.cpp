@@ -1,11 +1,12 @@
 // The cost of streaming an image through the real worker path, next to the least a host can do
 // on the same channel.
 //
-// Worker path: the workers' own pass (CUpdateEngine::RunOnePass) on a worker thread, the
-// window's cross-thread calls (CGuiCaller for the calls that wait for an answer, CProgressRelay
-// for the bar) and a GUI thread running its event loop with a real progress bar, against the
-// emulated receiver. The chooser, the confirmation and the success message are answered at once
-// on the GUI thread instead of by a person.
+// Worker path: the application's own update (CUpdateApplication::OnUpdateButton, the engine's
+// update worker), the window's cross-thread calls (CGuiCaller for the calls that wait for an
+// answer, CProgressRelay for the bar) and a GUI thread running its event loop with a real
+// progress bar, against the emulated receiver. The chooser, the confirmation and the success
+// message are answered at once on the GUI thread instead of by a person. The run ends when the
+// success message has been answered.
 //
 // Raw ping-pong: the same output reports, recorded from a worker-path run, written one by one
 // on one thread, each answered one read before the next goes out, on a fresh emulated receiver
@@ -15,17 +16,17 @@
 // the two wall times for the whole update and for the stream alone (first image chunk written
 // to the last), wall and CPU time per chunk, and the host's allocations per chunk on the worker
 // thread while the image streams (the emulated receiver's own are not counted).
+#include "app/FrontEnd.h"
+#include "app/UpdateApplication.h"
 #include "bench/AllocationCounter.h"
 #include "bench/MarkedHidBus.h"
-#include "common/UserInterface.h"
-#include "device/Hid.h"
 #include "protocol/Frames.h"
-#include "protocol/UpdateEngine.h"
 #include "qt/GuiCaller.h"
 #include "qt/ProgressRelay.h"
 #include "tests/support/EmulatedHidBus.h"
 #include "tests/support/FakeDeviceWatcher.h"
 #include "tests/support/FakeUsbDeviceList.h"
+#include "tests/support/FakeVolumeList.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/ReceiverChannel.h"
 #include "tests/support/TempFolder.h"
@@ -81,16 +82,18 @@ struct Channel {
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
     std::shared_ptr<EmulatedReceiver> receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
-    CHid hid{marked, usb, watcher};
+    FakeVolumeList volumes{{}};
 };
 
-// The window's side of IUserInterface as the main window does it, without modal windows: the
-// calls that wait go through CGuiCaller and are answered at once on the GUI thread; the
-// position goes through CProgressRelay to a shown progress bar.
-class WindowSideUser : public IUserInterface {
+// The window's side of the application as the main window does it, without modal windows:
+// the calls that wait go through CGuiCaller and are answered at once on the GUI thread; the
+// position goes through CProgressRelay to a shown progress bar. The success message ends the
+// run: once it is answered the GUI thread's loop is asked to end.
+class WindowSideFrontEnd : public IFrontEnd {
 public:
-    explicit WindowSideUser(std::wstring image)
+    WindowSideFrontEnd(std::wstring image, QEventLoop& loop)
         : m_Image(std::move(image))
+        , m_Loop(loop)
     {
         m_Bar.setRange(0, 100);
         m_Bar.setValue(0);
@@ -106,27 +109,25 @@ public:
     void ShowMessageBox(const std::wstring&, const std::wstring&) override
     {
         m_Caller.Call([] {});
+        QMetaObject::invokeMethod(&m_Loop, &QEventLoop::quit, Qt::QueuedConnection);
     }
     std::optional<std::wstring> ChooseFile(const std::wstring&, const std::wstring&, const std::wstring&) override
     {
         return m_Caller.Call<std::optional<std::wstring>>([this] { return std::optional(m_Image); }, std::nullopt);
     }
-    void EnableUpdateButton(bool enable) override
+    void ShowUpdateButton(bool enabled) override
     {
-        m_Caller.Call([this, enable] { m_Button.setEnabled(enable); });
+        m_Caller.Call([this, enabled] { m_Button.setEnabled(enabled); });
     }
-    void ShowStatusLine(bool show) override
+    void ShowStatusLine(const StatusLine& line) override
     {
-        m_Caller.Call([this, show] { m_Status.setVisible(show); });
+        m_Caller.Call([this, line] { m_Status.setText(QString::fromStdWString(line.text)); });
     }
-    void SetStatusText(const std::wstring& text) override
-    {
-        m_Caller.Call([this, text] { m_Status.setText(QString::fromStdWString(text)); });
-    }
-    void SetProgress(unsigned position) override { m_Relay.Publish(position); }
+    void ShowProgress(const ProgressPosition& position) override { m_Relay.Publish(position.percent); }
 
 private:
     std::wstring m_Image;
+    QEventLoop& m_Loop;
     QWidget m_Window;
     QProgressBar m_Bar{&m_Window};
     QPushButton m_Button{&m_Window};
@@ -160,31 +161,26 @@ Run RunWorkerPath(const Image& image, std::chrono::milliseconds delay, std::vect
 {
     Channel channel(delay);
     Run run;
-    if (channel.hid.FindUpdateDevice() == 0 || channel.hid.OpenHidByPath() == 0)
+    QEventLoop guiLoop;
+    WindowSideFrontEnd frontEnd(image.path.wstring(), guiLoop);
+    CUpdateApplication app(AppSeams{channel.marked, channel.usb, &channel.watcher, channel.volumes, {}}, frontEnd);
+    if (app.ScanDevices().found != DeviceScan::Found::Receiver)
         return run;
-    WindowSideUser user(image.path.wstring());
-    CUpdateEngine engine(channel.hid, user);
-    engine.ResetUpdateContext();
     channel.marked.CountStreamUpTo(image.chunks);
     QApplication::processEvents();  // the window's first paint is not part of the update
 
-    QEventLoop guiLoop;
     const std::size_t allocationsBefore = AllocationCounter::Counted();
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
-    engine.Context().StopFlag = 0;
-    std::thread worker([&] {
-        SendCommand(channel.hid, TransportCode, UpdateRequest, 0);
-        while (engine.Context().StopFlag == 0 && engine.RunOnePass() != CUpdateEngine::PassResult::ChannelLost) {
-        }
-        AllocationCounter::CountOnThisThread(false);
-        QMetaObject::invokeMethod(&guiLoop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    guiLoop.exec();  // ends after every event the worker posted before it
+    app.OnUpdateButton();
+    guiLoop.exec();  // ends after every event the worker posted before the success message
     run.seconds = SecondsSince(start);
     run.cpuSeconds = ProcessCpuSeconds() - cpuStart;
-    worker.join();
     run.streamAllocations = AllocationCounter::Counted() - allocationsBefore;
+    // The worker's rescan after the update is not part of the run.
+    while (app.WorkersRunning())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    app.Close();
     run.streamSeconds = SecondsBetween(channel.marked.FirstChunkAt(), channel.marked.LastChunkAt());
     run.beforeSeconds = SecondsBetween(start, channel.marked.FirstChunkAt());
     run.whole = WholeUpdate(*channel.receiver, image);

@@ -36,7 +36,7 @@ constexpr const char* JsonFields =
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& streams, const CliSeams& seams,
+int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& streams, const AppSeams& seams,
                    CInterrupts& interrupts, CliOptions options)
 {
     CLI::App app(Text(TextHelpDescription), "orvane-update-cli");
@@ -75,7 +75,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     }
 
     CTerminalOutput messages(streams.err, streams.errIsTerminal);
-    CommandContext context{streams.in, streams.out, messages, seams, interrupts, options.takeOverSignals};
+    AppSeams terminalSeams = seams;
+    terminalSeams.watcher = nullptr;
+    CommandContext context{streams.in, streams.out, messages, terminalSeams, interrupts, options.takeOverSignals};
     if (list->parsed())
         return RunList(context, json);
     if (version->parsed())

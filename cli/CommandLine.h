@@ -1,8 +1,9 @@
 #pragma once
 // The command-line entry point of orvane-update-cli, as main runs it and as the tests run it
 // in-process: the arguments (without the program's name), the three standard streams and the
-// seams to the machine. Returns the exit code.
-#include "cli/CliSeams.h"
+// seams to the machine (a watcher among them is not used: a command follows no device
+// changes). Returns the exit code.
+#include "app/AppSeams.h"
 #include "cli/Interrupts.h"
 
 #include <istream>
@@ -23,5 +24,5 @@ struct CliOptions {
     bool takeOverSignals = false;
 };
 
-int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& streams, const CliSeams& seams,
+int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& streams, const AppSeams& seams,
                    CInterrupts& interrupts, CliOptions options = {});

@@ -1,7 +1,7 @@
 #pragma once
 // The four commands. Each returns its exit code (cli/ExitCodes.h); results go to `out`,
 // messages to standard error through `messages`.
-#include "cli/CliSeams.h"
+#include "app/AppSeams.h"
 #include "cli/Interrupts.h"
 #include "cli/TerminalOutput.h"
 
@@ -14,7 +14,8 @@ struct CommandContext {
     std::istream& in;
     std::ostream& out;
     CTerminalOutput& messages;
-    const CliSeams& seams;
+    // The machine as the terminal sees it: it follows no device changes (no watcher).
+    const AppSeams& seams;
     CInterrupts& interrupts;
     // Ctrl-C and hang-up are taken over while a command waits for a device (main; and tests
     // that deliver a real signal). Otherwise only interrupts.Raise() counts as Ctrl-C.

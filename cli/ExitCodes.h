@@ -1,5 +1,7 @@
 #pragma once
 // The exit codes of orvane-update-cli, which scripts rely on (listed in --help and the README).
+#include "common/UpdateOutcome.h"
+
 constexpr int ExitSuccess = 0;
 constexpr int ExitFailure = 1;  // the update failed, or anything else went wrong
 constexpr int ExitUsage = 2;  // the command line is invalid
@@ -8,3 +10,6 @@ constexpr int ExitNoAnswer = 4;  // the receiver did not answer in time
 constexpr int ExitFileRefused = 5;  // the file cannot be read or does not pass the image check
 constexpr int ExitNotConfirmed = 6;  // the version confirmation was refused or could not be asked
 constexpr int ExitInterrupted = 130;  // stopped with Ctrl-C (128 + SIGINT, as shells report it)
+
+// The exit code for how an update or a drive copy ended.
+int ExitCodeFor(const UpdateOutcome& outcome);

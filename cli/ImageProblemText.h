@@ -1,6 +1,6 @@
 #pragma once
 // Why a file does not pass the image check, for people (in their language) and for scripts.
-#include "protocol/ImageInspection.h"
+#include "common/DatImage.h"
 
 #include <string>
 

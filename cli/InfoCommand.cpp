@@ -5,8 +5,8 @@
 #include "cli/ImageProblemText.h"
 #include "cli/Json.h"
 #include "cli/Utf8.h"
+#include "common/DatImage.h"
 #include "common/Texts.h"
-#include "protocol/ImageInspection.h"
 #include "protocol/VersionText.h"
 
 #include <cstdio>

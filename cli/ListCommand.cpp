@@ -1,6 +1,6 @@
 // list: the attached update devices as the discovery classifies them, and which one an update
 // would use.
-#include "cli/CliCore.h"
+#include "app/UpdateApplication.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
@@ -9,7 +9,6 @@
 #include "cli/Utf8.h"
 #include "common/Texts.h"
 #include "device/UpdateDeviceList.h"
-#include "drivecopy/DeviceDrive.h"
 
 #include <cstdio>
 #include <optional>
@@ -30,12 +29,12 @@ std::string UsbId(const UpdateDeviceEntry& entry)
     return text;
 }
 
-std::vector<ListedDevice> Describe(CCliCore& core, const CliSeams& seams)
+std::vector<ListedDevice> Describe(CUpdateApplication& app, const DeviceScan& scan)
 {
     std::vector<ListedDevice> devices;
     // The drive-copy models share one drive search, as the drive copy does.
-    const std::wstring drive = FindDeviceDrive(seams.volumes);
-    for (const UpdateDeviceEntry& entry : ListUpdateDevices(seams.usbDevices, seams.hidBus)) {
+    const std::wstring drive = app.FindDeviceDrive();
+    for (const UpdateDeviceEntry& entry : app.ListDevices()) {
         ListedDevice device{entry, std::nullopt, std::nullopt, false};
         if (entry.kind == UpdateDeviceKind::DriveCopyModel) {
             if (drive.empty())
@@ -51,19 +50,16 @@ std::vector<ListedDevice> Describe(CCliCore& core, const CliSeams& seams)
     }
 
     // The discovery decides what an update uses: a drive-copy model wins over the receiver.
-    if (core.Hid.DriveCopyMode != 0) {
-        for (ListedDevice& device : devices)
-            if (device.entry.kind == UpdateDeviceKind::DriveCopyModel) {
-                device.usedByUpdate = true;
-                break;
-            }
-    } else if (core.Hid.m_bDeviceFound != 0) {
-        const std::string used = core.Hid.DevicePath();
-        for (ListedDevice& device : devices)
-            if (device.entry.kind == UpdateDeviceKind::Receiver && device.entry.path == used) {
-                device.usedByUpdate = true;
-                break;
-            }
+    for (ListedDevice& device : devices) {
+        const bool used = scan.found == DeviceScan::Found::DriveCopyModel
+                              ? device.entry.kind == UpdateDeviceKind::DriveCopyModel
+                              : scan.found == DeviceScan::Found::Receiver
+                                    && device.entry.kind == UpdateDeviceKind::Receiver
+                                    && device.entry.path == scan.receiverPath;
+        if (used) {
+            device.usedByUpdate = true;
+            break;
+        }
     }
     return devices;
 }
@@ -112,14 +108,14 @@ void WriteDocument(std::ostream& out, const std::vector<ListedDevice>& devices)
 int RunList(CommandContext& context, bool json)
 {
     CTerminalUser user(context.messages);
-    CCliCore core(context.seams, user);
-    const bool present = core.Hid.FindUpdateDevice() != 0;
-    const std::vector<ListedDevice> devices = Describe(core, context.seams);
+    CUpdateApplication app(context.seams, user);
+    const DeviceScan scan = app.ScanDevices();
+    const std::vector<ListedDevice> devices = Describe(app, scan);
     if (json)
         WriteDocument(context.out, devices);
     else
         WriteText(context.out, devices);
-    if (!present) {
+    if (scan.found == DeviceScan::Found::Nothing) {
         context.messages.Message(LoadText(TextNoUpdateDevice));
         return ExitNoDevice;
     }

@@ -23,7 +23,7 @@ std::string MinutesSeconds(std::uint64_t seconds)
 
 }  // namespace
 
-std::string CProgressLine::Bar(const ProgressSample& sample, std::chrono::steady_clock::time_point now,
+std::string CProgressLine::Bar(const ProgressPosition& sample, std::chrono::steady_clock::time_point now,
                                const std::string& timeLeftWord)
 {
     if (!m_Started) {
@@ -55,7 +55,7 @@ std::string CProgressLine::Bar(const ProgressSample& sample, std::chrono::steady
     return line;
 }
 
-std::string CProgressLine::Plain(const ProgressSample& sample)
+std::string CProgressLine::Plain(const ProgressPosition& sample)
 {
     return std::to_string(sample.percent) + "%";
 }

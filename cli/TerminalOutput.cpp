@@ -32,7 +32,7 @@ void CTerminalOutput::Ask(const std::wstring& question)
     m_Err << Utf8(question) << std::flush;
 }
 
-void CTerminalOutput::Progress(const ProgressSample& sample)
+void CTerminalOutput::Progress(const ProgressPosition& sample)
 {
     std::lock_guard lock(m_Mutex);
     if (static_cast<int>(sample.percent) == m_LastPercent)

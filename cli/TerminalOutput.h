@@ -19,7 +19,7 @@ public:
     // A question, left open on its line for the answer.
     void Ask(const std::wstring& question);
     // A new progress position; positions already shown are not shown again.
-    void Progress(const ProgressSample& sample);
+    void Progress(const ProgressPosition& sample);
 
 private:
     // Ends a progress bar that is being redrawn, so the next text starts on a new line.

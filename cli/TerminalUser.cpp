@@ -2,8 +2,6 @@
 
 #include "common/Texts.h"
 
-#include <algorithm>
-
 CTerminalUser::CTerminalUser(CTerminalOutput& output)
     : m_Output(output)
 {
@@ -15,74 +13,35 @@ void CTerminalUser::SetChosenFile(std::wstring path)
     m_ChosenFile = std::move(path);
 }
 
-void CTerminalUser::SetConfirmedText(std::wstring text)
+void CTerminalUser::SetConfirmedImage(const FirmwareInfo& record)
 {
     std::lock_guard lock(m_Mutex);
-    m_ConfirmedText = std::move(text);
-}
-
-void CTerminalUser::SetProgressSource(const UpdateContext* context)
-{
-    std::lock_guard lock(m_Mutex);
-    m_Progress = context;
-}
-
-std::vector<std::wstring> CTerminalUser::Shown() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_Shown;
-}
-
-bool CTerminalUser::WasShown(int n) const
-{
-    const std::wstring text = LoadText(n);
-    std::lock_guard lock(m_Mutex);
-    return std::find(m_Shown.begin(), m_Shown.end(), text) != m_Shown.end();
-}
-
-std::optional<std::wstring> CTerminalUser::StatusText() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_StatusText;
-}
-
-int CTerminalUser::FileRequests() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_FileRequests;
-}
-
-void CTerminalUser::Show(const std::wstring& text)
-{
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Shown.push_back(text);
-    }
-    m_Output.Message(text);
+    m_ConfirmedImage = record;
 }
 
 int CTerminalUser::ShowPrompt(std::wstring text, int form)
 {
-    if (form == PromptFormOkCancel) {
-        bool confirmed = false;
-        {
-            std::lock_guard lock(m_Mutex);
-            confirmed = m_ConfirmedText && *m_ConfirmedText == text;
-        }
-        if (confirmed)
+    m_Output.Message(text);
+    // Nobody at the terminal answers a question that was not asked before the update began.
+    return form == PromptFormOkCancel ? PromptCancel : PromptOk;
+}
+
+int CTerminalUser::ConfirmImage(const std::wstring& text, const FirmwareInfo& record)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_ConfirmedImage && *m_ConfirmedImage == record)
             return PromptOk;  // asked and answered on the terminal already
-        // A question nobody confirmed (the file changed since it was confirmed): no.
-        Show(text);
-        Show(LoadText(TextNotConfirmed));
-        return PromptCancel;
     }
-    Show(text);
-    return PromptOk;
+    // A record nobody confirmed (the file changed since it was confirmed): no.
+    m_Output.Message(text);
+    m_Output.Message(LoadText(TextNotConfirmed));
+    return PromptCancel;
 }
 
 void CTerminalUser::ShowMessageBox(const std::wstring& text, const std::wstring& /*caption*/)
 {
-    Show(text);
+    m_Output.Message(text);
 }
 
 std::optional<std::wstring> CTerminalUser::ChooseFile(const std::wstring& /*filterText*/,
@@ -90,34 +49,17 @@ std::optional<std::wstring> CTerminalUser::ChooseFile(const std::wstring& /*filt
                                                       const std::wstring& /*initialFolder*/)
 {
     std::lock_guard lock(m_Mutex);
-    ++m_FileRequests;
     return m_ChosenFile;
 }
 
-void CTerminalUser::EnableUpdateButton(bool /*enable*/) {}
+void CTerminalUser::ShowUpdateButton(bool /*enabled*/) {}
 
-void CTerminalUser::ShowStatusLine(bool /*show*/) {}
+void CTerminalUser::ShowStatusLine(const StatusLine& /*line*/) {}
 
-void CTerminalUser::SetStatusText(const std::wstring& text)
-{
-    std::lock_guard lock(m_Mutex);
-    m_StatusText = text;
-}
-
-void CTerminalUser::SetProgress(unsigned position)
+void CTerminalUser::ShowProgress(const ProgressPosition& position)
 {
     // The success paths set the bar back to 0; on a terminal the finished bar stays.
-    if (position == 0)
+    if (position.percent == 0)
         return;
-    ProgressSample sample;
-    sample.percent = std::min(position, 100u);
-    {
-        std::lock_guard lock(m_Mutex);
-        if (m_Progress != nullptr) {
-            sample.totalBytes = m_Progress->ImageTotal;
-            // The last chunk may carry bytes from behind the payload.
-            sample.sentBytes = std::min<std::uint64_t>(m_Progress->m_SentBytes, sample.totalBytes);
-        }
-    }
-    m_Output.Progress(sample);
+    m_Output.Progress(position);
 }

@@ -1,6 +1,6 @@
 // update FILE: the whole update through the core, as the window's Update button runs it: the
 // HID update for the receiver, the drive copy for a drive-copy model.
-#include "cli/CliCore.h"
+#include "app/UpdateApplication.h"
 #include "cli/Commands.h"
 #include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
@@ -9,8 +9,8 @@
 #include "cli/ReceiverProblem.h"
 #include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
+#include "common/DatImage.h"
 #include "common/Texts.h"
-#include "protocol/ImageInspection.h"
 #include "protocol/VersionText.h"
 
 #include <algorithm>
@@ -48,20 +48,6 @@ Answer Confirm(CommandContext& context, const std::wstring& question, bool yes)
     return IsYes(line) ? Answer::Yes : Answer::No;
 }
 
-// The exit code for what the core showed at the end of an update or a drive copy.
-int Outcome(const CTerminalUser& user)
-{
-    if (user.WasShown(TextUpdateSucceeded))
-        return ExitSuccess;
-    if (user.WasShown(TextOpenFileError))
-        return ExitFileRefused;
-    if (user.WasShown(TextNoUpdateDrive))
-        return ExitNoDevice;
-    if (user.WasShown(TextNotConfirmed))
-        return ExitNotConfirmed;
-    return ExitFailure;
-}
-
 }  // namespace
 
 int RunUpdate(CommandContext& context, const std::string& file, bool yes)
@@ -78,18 +64,17 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
 
     CTerminalUser user(context.messages);
     user.SetChosenFile(*path);
-    CCliCore core(context.seams, user);
-    user.SetProgressSource(&core.Engine.Context());
+    CUpdateApplication app(context.seams, user);
 
-    if (core.Hid.FindUpdateDevice() == 0) {
-        const HidFailure failure = core.Hid.ScanFailure();
-        if (failure.kind != HidFailureKind::None)
-            context.messages.Message(ReceiverProblemText(failure));
+    const DeviceScan scan = app.ScanDevices();
+    if (scan.found == DeviceScan::Found::Nothing) {
+        if (scan.receiverProblem.kind != HidFailureKind::None)
+            context.messages.Message(ReceiverProblemText(scan.receiverProblem));
         context.messages.Message(LoadText(TextNoUpdateDevice));
         return ExitNoDevice;
     }
 
-    if (core.Hid.DriveCopyMode == 0) {
+    if (scan.found == DeviceScan::Found::Receiver) {
         // The file is judged before anything reaches the receiver; the core checks it again
         // when the stream starts.
         const ImageInspection inspection = InspectImageFile(*path);
@@ -99,9 +84,8 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
         }
         // The version is confirmed before the receiver is asked to update, so nobody is left
         // at a question while the receiver waits for its image. The core's own confirmation
-        // then gets the answer given here.
-        const std::wstring question = ConfirmationText(*inspection.record);
-        switch (Confirm(context, question, yes)) {
+        // then gets the answer given here, for this record.
+        switch (Confirm(context, ConfirmationText(*inspection.record), yes)) {
         case Answer::Yes:
             break;
         case Answer::InputClosed:
@@ -115,32 +99,21 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
             context.messages.Message(LoadText(TextNotConfirmed));
             return ExitInterrupted;
         }
-        user.SetConfirmedText(question);
-        if (core.Hid.OpenHidByPath() == 0) {
-            context.messages.Message(LoadText(TextReceiverCannotBeOpened));
-            return ExitNoDevice;
-        }
+        user.SetConfirmedImage(*inspection.record);
     }
 
     const int pressesBefore = context.interrupts.Count();
-    core.Engine.OnUpdateButton();
-    const WaitEnd end = WaitForDevice([&] { return !core.Engine.WorkersRunning(); }, context.interrupts, pressesBefore,
-                                      2, context.messages, LoadText(TextInterruptWarning));
-    if (end == WaitEnd::Interrupted) {
-        // The workers end after their current pass and are joined; the image file closes.
-        core.Engine.Shutdown();
-        core.Engine.StopUpdate();
-        if (user.WasShown(TextUpdateSucceeded))
-            return ExitSuccess;
-        context.messages.Message(LoadText(TextUpdateStopped));
-        return ExitInterrupted;
-    }
-    core.Engine.Shutdown();
+    app.OnUpdateButton();
+    WaitForDevice([&] { return !app.WorkersRunning(); }, context.interrupts, pressesBefore, 2, context.messages,
+                  LoadText(TextInterruptWarning));
+    // After a second Ctrl-C the workers end after their current pass and are joined; an
+    // update that had ended its own way by then keeps its outcome.
+    app.Close();
 
-    // No worker ran at all: the channel could not be opened as the update began.
-    if (user.Shown().empty() && user.FileRequests() == 0) {
-        context.messages.Message(LoadText(TextReceiverCannotBeOpened));
-        return ExitNoDevice;
-    }
-    return Outcome(user);
+    const UpdateOutcome outcome = app.LastOutcome().value_or(UpdateOutcome{UpdateEnding::Stopped});
+    if (outcome.ending == UpdateEnding::Stopped)
+        context.messages.Message(LoadText(TextUpdateStopped));
+    if (outcome.ending == UpdateEnding::ChannelNotOpened)
+        context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
+    return ExitCodeFor(outcome);
 }

@@ -1,6 +1,6 @@
 // version: the receiver's firmware version through the core's version query, with a
 // bounded wait.
-#include "cli/CliCore.h"
+#include "app/UpdateApplication.h"
 #include "cli/Commands.h"
 #include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
@@ -34,7 +34,7 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
         handlers.emplace(context.interrupts);
 
     CTerminalUser user(context.messages);
-    CCliCore core(context.seams, user);
+    CUpdateApplication app(context.seams, user);
     const auto fail = [&](int text, std::optional<std::string> path, int code) {
         context.messages.Message(LoadText(text));
         if (json)
@@ -43,31 +43,30 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
     };
 
     // A drive-copy model has no version to ask for: the discovery then sees no receiver.
-    if (core.Hid.FindUpdateDevice() == 0 || core.Hid.DriveCopyMode != 0 || core.Hid.m_bDeviceFound == 0) {
-        const HidFailure failure = core.Hid.ScanFailure();
-        if (failure.kind != HidFailureKind::None)
-            context.messages.Message(ReceiverProblemText(failure));
+    const DeviceScan scan = app.ScanDevices();
+    if (scan.found != DeviceScan::Found::Receiver) {
+        if (scan.receiverProblem.kind != HidFailureKind::None)
+            context.messages.Message(ReceiverProblemText(scan.receiverProblem));
         return fail(TextNoReceiver, std::nullopt, ExitNoDevice);
     }
-    const std::string path = core.Hid.DevicePath();
-    if (core.Hid.OpenHidByPath() == 0)
-        return fail(TextReceiverCannotBeOpened, path, ExitNoDevice);
+    if (app.OpenReceiver().kind != HidFailureKind::None)
+        return fail(TextReceiverCannotBeOpened, scan.receiverPath, ExitNoDevice);
 
     const int pressesBefore = context.interrupts.Count();
-    core.Engine.StartVersionQuery();
-    const WaitEnd end = WaitForDevice([&] { return user.StatusText() || !core.Engine.WorkersRunning(); },
+    app.QueryVersion();
+    const WaitEnd end = WaitForDevice([&] { return app.State().versionWord || !app.WorkersRunning(); },
                                       context.interrupts, pressesBefore, 1, context.messages, {}, wait);
     // The query's worker ends here, answered or not; the device is only read from.
-    core.Engine.Shutdown();
-    const std::optional<std::wstring> version = user.StatusText();
-    if (end == WaitEnd::Interrupted && !version)
+    app.Close();
+    const AppState state = app.State();
+    if (end == WaitEnd::Interrupted && !state.versionWord)
         return ExitInterrupted;
-    if (!version)
-        return fail(TextReceiverSilent, path, ExitNoAnswer);
+    if (!state.versionWord)
+        return fail(TextReceiverSilent, scan.receiverPath, ExitNoAnswer);
 
     if (json)
-        WriteDocument(context.out, path, version, core.Engine.Context().LoopSentinel);
+        WriteDocument(context.out, scan.receiverPath, state.statusText, *state.versionWord);
     else
-        context.out << Utf8(*version) << '\n' << std::flush;
+        context.out << Utf8(state.statusText) << '\n' << std::flush;
     return ExitSuccess;
 }

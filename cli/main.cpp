@@ -1,8 +1,6 @@
 // orvane-update-cli on the machine's own devices and drives.
+#include "app/MachineSeams.h"
 #include "cli/CommandLine.h"
-#include "device/SystemDevices.h"
-#include "drivecopy/StagingFile.h"
-#include "drivecopy/VolumeList.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -29,9 +27,8 @@ int main(int argc, char** argv)
 {
     IgnoreBrokenPipes();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const SystemDevices devices = MakeSystemDevices();
+    CMachineSeams machine;
     CInterrupts interrupts;
     const CliStreams streams{std::cin, std::cout, std::cerr, StandardErrorIsTerminal()};
-    const CliSeams seams{*devices.hidBus, *devices.usbDevices, SystemVolumes(), ProgramFolder()};
-    return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{true});
+    return RunCommandLine(arguments, streams, machine.Seams(), interrupts, CliOptions{true});
 }

@@ -12,3 +12,8 @@ std::wstring LoadText(int n)
 {
     return LoadTextFor(n, UserUiLanguage());
 }
+
+std::wstring ImageFileFilterText()
+{
+    return LoadText(TextFileType) + L"(" + ImageFilePattern + L")";
+}

@@ -11,6 +11,11 @@ std::wstring LoadTextFor(int n, LanguageId language);
 // Text n in the user's interface language, asked anew at every call.
 std::wstring LoadText(int n);
 
+// The file chooser's one file type for a ".dat" image: text 24 followed by "(*.dat)", and the
+// pattern it matches. Both update paths choose their image with these.
+std::wstring ImageFileFilterText();
+constexpr const wchar_t* ImageFilePattern = L"*.dat";
+
 // Build-time choice of the button bitmap set: 1041 selects the Japanese (5000) set,
 // every other value the English (4000) set.
 constexpr unsigned ResourceLanguage = 1033;

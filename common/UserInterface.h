@@ -6,9 +6,11 @@
 // GUI thread and blocks the caller until it is done (for the modal ones: until the user
 // has answered), except SetProgress: it comes once per chunk of the image, so it only
 // publishes the position and returns; the window shows it soon after, in order with the
-// calls that came before and after it, and only a changed position costs anything. Once the window is closing, the
-// modal ones return at once as if the user had cancelled (ShowPrompt 2, ChooseFile no file) so that no worker waits
-// forever.
+// calls that came before and after it, and only a changed position costs anything. Once the
+// window is closing, the modal ones return at once as if the user had cancelled (ShowPrompt 2,
+// ChooseFile no file) so that no worker waits forever.
+#include "common/DatImage.h"
+
 #include <optional>
 #include <string>
 
@@ -27,11 +29,22 @@ public:
     // Returns 1 for OK, 2 for Cancel or closing, -1 when the prompt cannot be shown.
     virtual int ShowPrompt(std::wstring text, int form) = 0;
 
+    // The version confirmation of a chosen image: text is the question (text 25 or 31 with the
+    // version), record the record that states it. 1 confirms; every other answer leaves the
+    // receiver untouched. The windows ask with the OK-and-Cancel prompt; a front end that had
+    // the image confirmed before the update began answers from the record.
+    virtual int ConfirmImage(const std::wstring& text, const FirmwareInfo& record)
+    {
+        (void)record;
+        return ShowPrompt(text, PromptFormOkCancel);
+    }
+
     // The standard message box with an OK button, owned by the main window.
     virtual void ShowMessageBox(const std::wstring& text, const std::wstring& caption) = 0;
 
-    // An open-file chooser showing one file type, described by filterText (for example
-    // "File type(*.dat)") and matching pattern ("*.dat"), starting in initialFolder.
+    // An open-file chooser showing one file type, described by filterText, which ends with the
+    // pattern in parentheses ("File type(*.dat)"), and matching pattern ("*.dat"), starting in
+    // initialFolder.
     // Returns the chosen full path, or nothing when the user cancelled.
     virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
                                                    const std::wstring& initialFolder) = 0;

@@ -84,12 +84,6 @@ HidFailure CHid::ScanFailure() const
     return m_ScanFailure;
 }
 
-std::array<std::uint8_t, 128> CHid::OutputReport() const
-{
-    std::lock_guard lock(m_WriteMutex);
-    return m_OutputReport;
-}
-
 void CHid::SetReadTimeout(std::uint32_t milliseconds)
 {
     m_ReadTimeout = milliseconds;

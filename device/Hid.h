@@ -75,12 +75,6 @@ public:
     // --- guarded state, read through copies taken under its guard ---
     // m_DevicePath, safe while another thread scans.
     std::string DevicePath() const;
-    // The output report as the last WriteHid filled it.
-    std::array<std::uint8_t, 128> OutputReport() const;
-    // m_bNotifyRegistered: 1 once the first HID scan has made the registration.
-    std::uint32_t NotifyRegistered() const;
-    // m_hDevNotify: the started watcher; null until registered.
-    IDeviceWatcher* DevNotify() const;
 
     // --- why things failed ---
     // The last failure of an open, a read or a write on the channel, or of a scan that saw the

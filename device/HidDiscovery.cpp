@@ -104,18 +104,6 @@ bool CHid::RegisterArrivalNotification()
     return true;
 }
 
-std::uint32_t CHid::NotifyRegistered() const
-{
-    std::lock_guard lock(m_ScanMutex);
-    return m_bNotifyRegistered;
-}
-
-IDeviceWatcher* CHid::DevNotify() const
-{
-    std::lock_guard lock(m_WatchMutex);
-    return m_hDevNotify;
-}
-
 bool CHid::WatchDeviceChanges()
 {
     std::lock_guard lock(m_WatchMutex);

@@ -1,8 +1,9 @@
 #include "drivecopy/DriveCopy.h"
 
+#include "common/DatImage.h"
+#include "common/Texts.h"
 #include "common/WidePath.h"
 #include "drivecopy/DeviceDrive.h"
-#include "drivecopy/DriveImage.h"
 #include "drivecopy/StagingFile.h"
 
 #include <mutex>
@@ -16,6 +17,23 @@ std::mutex& RunningDriveCopy()
 {
     static std::mutex running;
     return running;
+}
+
+// The message box text for each way a drive copy ends in one.
+TextId ResultText(UpdateEnding ending)
+{
+    switch (ending) {
+    case UpdateEnding::Succeeded:
+        return TextUpdateSucceeded;
+    case UpdateEnding::AlreadyRunning:
+        return TextUpdateAlreadyRunning;
+    case UpdateEnding::StagingFailed:
+        return TextStagingFileError;
+    case UpdateEnding::NoDeviceDrive:
+        return TextNoUpdateDrive;
+    default:
+        return TextDriveCopyFailed;
+    }
 }
 
 const IFileCopy& MachineFileCopy()
@@ -40,51 +58,50 @@ CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::fi
 {
 }
 
-void CDriveCopy::RunDriveCopy()
+UpdateOutcome CDriveCopy::RunDriveCopy()
 {
     std::unique_lock running(RunningDriveCopy(), std::try_to_lock);
-    if (!running.owns_lock()) {
-        ShowResult(TextUpdateAlreadyRunning);
-        return;
-    }
+    if (!running.owns_lock())
+        return ShowResult(UpdateEnding::AlreadyRunning);
 
-    const auto chosen = m_User.ChooseFile(LoadText(TextFileType) + L"(*.dat)", L"*.dat", CurrentFolder());
+    const auto chosen = m_User.ChooseFile(ImageFileFilterText(), ImageFilePattern, CurrentFolder());
     if (!chosen)
-        return;
+        return {UpdateEnding::NoFileChosen};
 
-    const auto imagePath = PathFromWide(*chosen);
-    const auto image = imagePath ? ReadDriveImage(*imagePath) : std::nullopt;
+    const ImageFile file = OpenImageFile(*chosen);
+    const auto image = file ? ReadDriveImage(file.get()) : std::nullopt;
     if (!image) {
         m_User.ShowPrompt(LoadText(TextOpenFileError), PromptFormOkOnly);
-        return;
+        // A file too short for its drive-copy image ends before its header or its record.
+        return {UpdateEnding::FileRefused, file ? InspectImage(file.get()).problem : ImageProblem::CannotOpen};
     }
 
-    ShowResult(StageAndCopy(*image));
+    return ShowResult(StageAndCopy(*image));
 }
 
-TextId CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const
+UpdateEnding CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const
 {
     // Without a known program folder the name alone would land in the current folder.
     if (m_ProgramFolder.empty())
-        return TextStagingFileError;
+        return UpdateEnding::StagingFailed;
     CStagingFile staging(m_ProgramFolder / StagingFileName);
     switch (staging.Write(image)) {
     case StagingResult::Busy:
-        return TextUpdateAlreadyRunning;
+        return UpdateEnding::AlreadyRunning;
     case StagingResult::Failed:
-        return TextStagingFileError;
+        return UpdateEnding::StagingFailed;
     case StagingResult::Written:
         break;
     }
 
     const std::wstring drive = FindDeviceDrive();
     if (drive.empty())
-        return TextNoUpdateDrive;
+        return UpdateEnding::NoDeviceDrive;
 
     // The staged bytes land in the drive's root folder under the staging file's own name.
     // The copier removes a cut-short or altered image itself: only it knows whether the file
     // there is one it wrote.
-    return m_Copier.CopyToDrive(image, drive, StagingFileName) ? TextUpdateSucceeded : TextDriveCopyFailed;
+    return m_Copier.CopyToDrive(image, drive, StagingFileName) ? UpdateEnding::Succeeded : UpdateEnding::CopyFailed;
 }
 
 std::wstring CDriveCopy::FindDeviceDrive() const
@@ -92,7 +109,8 @@ std::wstring CDriveCopy::FindDeviceDrive() const
     return ::FindDeviceDrive(m_Volumes);
 }
 
-void CDriveCopy::ShowResult(TextId text) const
+UpdateOutcome CDriveCopy::ShowResult(UpdateEnding ending) const
 {
-    m_User.ShowMessageBox(LoadText(text), LoadText(TextAppName));
+    m_User.ShowMessageBox(LoadText(ResultText(ending)), LoadText(TextAppName));
+    return {ending};
 }

@@ -5,7 +5,7 @@
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 
-#include "common/Texts.h"
+#include "common/UpdateOutcome.h"
 #include "common/UserInterface.h"
 
 #include <cstdint>
@@ -21,18 +21,19 @@ public:
     CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
                const IFileCopy& copier);
 
-    // One whole drive copy, from the file choice to the result message. Meant for a worker
-    // thread: it blocks while the user answers. Only one run at a time in the process; a
-    // second one meanwhile is refused with a message and touches nothing.
-    void RunDriveCopy();
+    // One whole drive copy, from the file choice to the result message, and how it ended.
+    // Meant for a worker thread: it blocks while the user answers. Only one run at a time in
+    // the process; a second one meanwhile is refused with a message and touches nothing.
+    UpdateOutcome RunDriveCopy();
 
     // The device's drive, or an empty string when none is attached.
     std::wstring FindDeviceDrive() const;
 
 private:
-    // Stages the image and copies it onto the device's drive; the text that tells the outcome.
-    TextId StageAndCopy(const std::vector<std::uint8_t>& image) const;
-    void ShowResult(TextId text) const;
+    // Stages the image and copies it onto the device's drive.
+    UpdateEnding StageAndCopy(const std::vector<std::uint8_t>& image) const;
+    // The message box that tells the user how the run ended; returns the outcome.
+    UpdateOutcome ShowResult(UpdateEnding ending) const;
 
     IUserInterface& m_User;
     const IVolumeList& m_Volumes;

@@ -1,6 +1,6 @@
-// The image file as the HID update reads it: header, record and the image check, on any
+// The image file as both update paths read it: header, record and the image check, on any
 // bytes. The file is real (a memory file), so seeks and reads behave as on disk.
-#include "protocol/FirmwareImage.h"
+#include "common/DatImage.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,12 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    std::uint32_t infoOffset = 0;
-    FirmwareInfo info;
-    if (ReadImageRecord(file.get(), infoOffset, info)) {
+    const ImageInspection inspection = InspectImage(file.get());
+    if (inspection.infoOffset) {
+        const std::uint32_t infoOffset = *inspection.infoOffset;
         const std::uint32_t length = CheckImageFile(file.get(), infoOffset);
         // The check's promise: a nonzero length lies whole behind the record.
         if (length != 0 && std::uint64_t{infoOffset} + FirmwareInfoSize + length > size)
+            __builtin_trap();
+        // The inspection and the stream's check judge every file alike.
+        if ((length != 0) != inspection.Accepted())
             __builtin_trap();
     }
     return 0;

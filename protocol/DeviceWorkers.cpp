@@ -50,6 +50,8 @@ void CUpdateEngine::Shutdown()
         for (Worker& worker : workers)
             worker.thread.join();
     }
+    // No worker is left: a stream that closing stopped has no reader for its image any more.
+    m_Context.m_ImageFile.reset();
 }
 
 bool CUpdateEngine::WorkersRunning() const
@@ -132,8 +134,11 @@ void CUpdateEngine::OnUpdateButton()
         m_Ui.ShowPrompt(LoadText(TextUpdateAlreadyRunning), PromptFormOkOnly);
         return;
     }
-    if (m_Hid.OpenHidByPath() == 0)
+    BeginOutcome();
+    if (m_Hid.OpenHidByPath() == 0) {
+        NoteEnding({UpdateEnding::ChannelNotOpened});
         return;
+    }
     m_UpdateRunning = true;
     m_Ui.EnableUpdateButton(false);
     StartWorker([this] { UpdateThread(); });
@@ -160,6 +165,8 @@ unsigned CUpdateEngine::UpdateThread()
                 break;
         } while (m_Context.StopFlag == 0 && !Closing());
     }
+    // An update that no reply ended was ended by closing.
+    NoteEnding({requested ? UpdateEnding::Stopped : UpdateEnding::RequestNotWritten});
     EndUpdateRun();
     if (Closing())
         return requested ? 1 : 0;
@@ -190,7 +197,7 @@ bool CUpdateEngine::GiveUpOnReceiver(PassResult pass)
         return false;
     // Unplugged, or attached but silent for too long: no reply will ever end the update, so
     // end it here rather than leave the user waiting. Nothing when it has already ended.
-    FailUpdate();
+    FailUpdate({pass == PassResult::ChannelLost ? UpdateEnding::ReceiverUnplugged : UpdateEnding::ReceiverSilent});
     return true;
 }
 
@@ -215,6 +222,11 @@ void CUpdateEngine::SetReplySilenceLimit(std::chrono::milliseconds limit)
 
 void CUpdateEngine::DriveCopyThread()
 {
-    if (m_DriveCopy)
-        m_DriveCopy();
+    if (!m_DriveCopy)
+        return;
+    const UpdateOutcome outcome = m_DriveCopy();
+    // Each drive copy has its outcome; the one that ends last is the last.
+    std::lock_guard lock(m_OutcomeMutex);
+    m_LastOutcome = outcome;
+    m_EndingNoted = true;
 }

@@ -1,7 +1,7 @@
 #include "protocol/Frames.h"
 
+#include "common/DatImage.h"
 #include "device/Hid.h"
-#include "protocol/FirmwareImage.h"
 
 #include <algorithm>
 #include <cstring>

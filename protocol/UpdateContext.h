@@ -2,7 +2,7 @@
 // The state of one firmware update over HID and of the version query. One instance lives in
 // the update engine, which every worker reaches; the loop conditions are atomic because the
 // workers test them while another thread may set them.
-#include "protocol/FirmwareImage.h"
+#include "common/DatImage.h"
 
 #include <array>
 #include <atomic>

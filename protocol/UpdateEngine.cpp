@@ -1,10 +1,11 @@
 #include "protocol/UpdateEngine.h"
 
+#include "common/ByteOrder.h"
+#include "common/DatImage.h"
 #include "common/Texts.h"
 #include "common/UserInterface.h"
 #include "common/WidePath.h"
 #include "device/Hid.h"
-#include "protocol/ByteOrder.h"
 #include "protocol/Frames.h"
 #include "protocol/Replies.h"
 #include "protocol/VersionText.h"
@@ -18,7 +19,7 @@ constexpr std::uint32_t StreamReadTimeout = 10;
 
 }  // namespace
 
-CUpdateEngine::CUpdateEngine(CHid& hid, IUserInterface& ui, std::function<void()> driveCopy)
+CUpdateEngine::CUpdateEngine(CHid& hid, IUserInterface& ui, DriveCopyRun driveCopy)
     : m_Hid(hid)
     , m_Ui(ui)
     , m_DriveCopy(std::move(driveCopy))
@@ -33,31 +34,31 @@ void CUpdateEngine::ResetUpdateContext()
 int CUpdateEngine::SelectImage(std::uint8_t transport)
 {
     auto& c = m_Context;
-    const auto chosen = m_Ui.ChooseFile(LoadText(TextFileType) + L"(*.dat)", L"*.dat", CurrentFolder());
-    if (!chosen)
+    const auto chosen = m_Ui.ChooseFile(ImageFileFilterText(), ImageFilePattern, CurrentFolder());
+    if (!chosen) {
+        m_SelectionRefusal = {UpdateEnding::NoFileChosen};
         return 0;
+    }
     c.m_ImagePath = *chosen;
 
     // A file that cannot be opened, or is too short for its header or record, gets the same
     // message: no made-up record ever reaches the confirmation or the receiver.
-    std::uint32_t infoOffset = 0;
-    FirmwareInfo info;
-    const bool recordRead = [&] {
-        const ImageFile file = OpenImageFile(c.m_ImagePath);  // closed before anything is asked
-        return file && ReadImageRecord(file.get(), infoOffset, info);
-    }();
-    if (!recordRead) {
+    const ImageInspection inspection = InspectImageFile(c.m_ImagePath);
+    if (!inspection.record) {
+        m_SelectionRefusal = {UpdateEnding::FileRefused, inspection.problem};
         m_Ui.ShowPrompt(LoadText(TextOpenFileError), PromptFormOkOnly);
         return 0;
     }
-    c.InfoOffset = infoOffset;
-    c.m_FirmwareInfo = info;
+    c.InfoOffset = *inspection.infoOffset;
+    c.m_FirmwareInfo = *inspection.record;
     c.m_SentBytes = 0;
 
     // Only OK is a yes: Cancel, a closing window and a prompt that could not be shown all
     // keep the receiver untouched.
-    if (m_Ui.ShowPrompt(ConfirmationText(c.m_FirmwareInfo), PromptFormOkCancel) != PromptOk)
+    if (m_Ui.ConfirmImage(ConfirmationText(c.m_FirmwareInfo), c.m_FirmwareInfo) != PromptOk) {
+        m_SelectionRefusal = {UpdateEnding::NotConfirmed};
         return 0;
+    }
 
     // An image that was streaming when the receiver asked again is done with.
     c.m_ImageFile.reset();
@@ -67,12 +68,6 @@ int CUpdateEngine::SelectImage(std::uint8_t transport)
     return 1;
 }
 
-std::uint32_t CUpdateEngine::CheckImage()
-{
-    const ImageFile file = OpenImageFile(m_Context.m_ImagePath);
-    return file ? CheckImageFile(file.get(), m_Context.InfoOffset) : 0;
-}
-
 void CUpdateEngine::DispatchReply(std::uint8_t transport, const std::uint8_t* frame)
 {
     if (frame == nullptr || frame[0] != 0x00)
@@ -80,7 +75,7 @@ void CUpdateEngine::DispatchReply(std::uint8_t transport, const std::uint8_t* fr
     switch (frame[ReplyCodeOffset]) {
     case ImageRequest:
         if (SelectImage(transport) == 0)
-            StopUpdate();
+            StopUpdate(m_SelectionRefusal);
         NoteUpdateReply();  // the time spent in the chooser and the confirmation is no silence
         break;
     case StatusReply:
@@ -125,8 +120,10 @@ void CUpdateEngine::AdvanceUpdate(std::uint8_t transport, const std::uint8_t* st
         }
         break;
     case StatusFailed:
+        FailUpdate({UpdateEnding::ReceiverFailed});
+        break;
     case StatusAborted:
-        FailUpdate();
+        FailUpdate({UpdateEnding::ReceiverAborted});
         break;
     case StatusVersion:
         ShowVersion(ReadLittleEndian32(status + (VersionWordOffset - StatusOffset)));
@@ -142,13 +139,14 @@ void CUpdateEngine::StartStream(std::uint8_t transport)
     // The check runs on the stream that then carries the payload, so the file checked is the
     // file sent; one that cannot be opened fails the update instead of leaving it waiting.
     ImageFile file = OpenImageFile(c.m_ImagePath);
-    c.ImageTotal = file ? CheckImageFile(file.get(), c.InfoOffset) : 0;
+    ImageProblem problem = ImageProblem::CannotOpen;
+    c.ImageTotal = file ? CheckImageFile(file.get(), c.InfoOffset, &problem) : 0;
     if (c.ImageTotal == 0) {
-        FailUpdate();
+        FailUpdate({UpdateEnding::FileRefused, problem});
         return;
     }
     if (fseeko(file.get(), static_cast<off_t>(c.InfoOffset) + FirmwareInfoSize, SEEK_SET) != 0) {
-        FailUpdate();
+        FailUpdate({UpdateEnding::FileRefused, ImageProblem::CannotOpen});
         return;
     }
     c.m_ImageFile = std::move(file);  // closes the file of a stream that was restarted
@@ -181,7 +179,7 @@ bool CUpdateEngine::SendNextChunk(std::uint8_t transport)
     const std::size_t n = std::fread(c.m_Chunk.data(), 1, c.m_Chunk.size(), c.m_ImageFile.get());
     if (n == 0 && c.m_SentBytes < c.ImageTotal) {
         // The file lost its tail since the check: never send a cut image as if it were whole.
-        FailUpdate();
+        FailUpdate({UpdateEnding::FileRefused, ImageProblem::PayloadCutShort});
         return false;
     }
     SendData(m_Hid, transport, c.m_Chunk.data(), static_cast<int>(n));
@@ -196,6 +194,7 @@ void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessNotice notice)
     if (!UpdateUnderWay())
         return;
     SendDataFrame(m_Hid, transport, SubcommandUpdateFinished, nullptr, 0);
+    NoteEnding({UpdateEnding::Succeeded});
     m_Context.StopFlag = 1;
     if (notice == SuccessNotice::Prompt)
         m_Ui.ShowPrompt(LoadText(TextUpdateSucceeded), PromptFormOkOnly);
@@ -220,19 +219,43 @@ void CUpdateEngine::ShowVersion(std::uint32_t versionWord)
     m_Ui.SetStatusText(StatusVersionText(versionWord));
 }
 
-void CUpdateEngine::StopUpdate()
+void CUpdateEngine::StopUpdate(UpdateOutcome why)
 {
+    if (UpdateUnderWay())
+        NoteEnding(why);
     m_Context.m_ImageFile.reset();
     m_Context.StopFlag = 1;
 }
 
-void CUpdateEngine::FailUpdate()
+void CUpdateEngine::FailUpdate(UpdateOutcome why)
 {
     // One outcome per update: an update that has already ended is not failed again.
     if (!UpdateUnderWay())
         return;
-    StopUpdate();
+    StopUpdate(why);
     m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
     if (m_Hid.m_bDeviceFound != 0)
         m_Ui.EnableUpdateButton(true);
+}
+
+void CUpdateEngine::BeginOutcome()
+{
+    std::lock_guard lock(m_OutcomeMutex);
+    m_LastOutcome.reset();
+    m_EndingNoted = false;
+}
+
+void CUpdateEngine::NoteEnding(UpdateOutcome outcome)
+{
+    std::lock_guard lock(m_OutcomeMutex);
+    if (m_EndingNoted)
+        return;
+    m_LastOutcome = outcome;
+    m_EndingNoted = true;
+}
+
+std::optional<UpdateOutcome> CUpdateEngine::LastOutcome() const
+{
+    std::lock_guard lock(m_OutcomeMutex);
+    return m_LastOutcome;
 }

@@ -3,6 +3,7 @@
 // an update as the receiver asks for it (image selection, the paced stream, the outcome), and
 // the worker threads that talk to the receiver. It reaches the user only through
 // IUserInterface and the receiver only through CHid.
+#include "common/UpdateOutcome.h"
 #include "protocol/UpdateContext.h"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,9 +21,11 @@ class IUserInterface;
 
 class CUpdateEngine {
 public:
-    // driveCopy runs one whole drive-copy update (the drive-copy thread's work); without it
-    // the Update button does nothing for a drive-copy model.
-    CUpdateEngine(CHid& hid, IUserInterface& ui, std::function<void()> driveCopy = {});
+    // One whole drive-copy update (the drive-copy thread's work) and how it ended.
+    using DriveCopyRun = std::function<UpdateOutcome()>;
+
+    // Without driveCopy the Update button does nothing for a drive-copy model.
+    CUpdateEngine(CHid& hid, IUserInterface& ui, DriveCopyRun driveCopy = {});
     // Ends and joins every worker (Shutdown).
     ~CUpdateEngine();
     CUpdateEngine(const CUpdateEngine&) = delete;
@@ -67,8 +71,9 @@ public:
     void DriveCopyThread();
 
     // Ends every worker and waits for them: loops stop after their current pass and no new
-    // worker starts. Whoever shows the workers' prompts must release them first (the dialog's
-    // BeginClosing), or a worker waiting for an answer would never get to its loop test.
+    // worker starts; an image left open by a stopped stream is closed. Whoever shows the
+    // workers' prompts must release them first (the dialog's BeginClosing), or a worker
+    // waiting for an answer would never get to its loop test.
     void Shutdown();
 
     // How long an update waits for a reply from a receiver that is attached but silent
@@ -88,19 +93,21 @@ public:
     // latter with its message shown).
     int SelectImage(std::uint8_t transport);
 
-    // The payload length of the chosen image when the file holds its record and the whole
-    // nonzero payload; 0 otherwise.
-    std::uint32_t CheckImage();
-
     // Acts on one reply frame (at least ReplyFrameMinimum bytes) read from the receiver.
     void DispatchReply(std::uint8_t transport, const std::uint8_t* frame);
 
     // Acts on a status reply; status points at the frame's status byte.
     void AdvanceUpdate(std::uint8_t transport, const std::uint8_t* status);
 
-    // Ends an update without a message, and with the failure message.
-    void StopUpdate();
-    void FailUpdate();
+    // Ends an update without a message, and with the failure message; why becomes the
+    // update's outcome unless it already has one.
+    void StopUpdate(UpdateOutcome why);
+    void FailUpdate(UpdateOutcome why);
+
+    // How the last update, or the last drive copy, ended; nothing while the update that the
+    // Update button started last has no outcome yet. A press refused because an update runs
+    // changes nothing here.
+    std::optional<UpdateOutcome> LastOutcome() const;
 
     // The state, for the workers' loop conditions and for inspection.
     UpdateContext& Context() { return m_Context; }
@@ -147,11 +154,20 @@ private:
     // Starts the version query that an arrival asked for while the update ran.
     void StartDeferredVersionQuery();
     void ShowVersion(std::uint32_t versionWord);
+    // A new update begins: it has no outcome yet.
+    void BeginOutcome();
+    // The update's outcome; only its first ending counts.
+    void NoteEnding(UpdateOutcome outcome);
 
     CHid& m_Hid;
     IUserInterface& m_Ui;
     UpdateContext m_Context;
-    std::function<void()> m_DriveCopy;
+    DriveCopyRun m_DriveCopy;
+    UpdateOutcome m_SelectionRefusal;  // why the last SelectImage returned 0
+
+    mutable std::mutex m_OutcomeMutex;
+    std::optional<UpdateOutcome> m_LastOutcome;  // guarded by m_OutcomeMutex
+    bool m_EndingNoted = false;  // guarded by m_OutcomeMutex
 
     struct Worker {
         std::thread thread;

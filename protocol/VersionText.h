@@ -1,7 +1,7 @@
 #pragma once
 // Version numbers as the user reads them. The arithmetic is single precision on purpose: the
 // receiver's own tools show the same digits, large words included (V167772.16).
-#include "protocol/FirmwareImage.h"
+#include "common/DatImage.h"
 
 #include <cstdint>
 #include <string>

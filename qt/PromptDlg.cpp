@@ -1,5 +1,6 @@
 #include "qt/PromptDlg.h"
 
+#include "app/PromptLayout.h"
 #include "common/Texts.h"
 #include "qt/AppResources.h"
 #include "qt/BackgroundDrag.h"
@@ -12,21 +13,18 @@
 
 namespace {
 
-constexpr QSize PromptSize(300, 127);
-constexpr unsigned BackgroundBitmapId = 134;
-const QColor TextColour(255, 255, 255);
-const QColor TextBackground(141, 22, 30);
-
-// Inside the background's frame, above the buttons (which start at y 90).
-constexpr QRect TextRect(14, 12, 272, 72);
+constexpr QSize PromptSize(PromptWidth, PromptHeight);
 constexpr int TextFontPixels = 14;
 
-constexpr QRect OkRectTwoButtons(QPoint(60, 90), QPoint(130 - 1, 112 - 1));
-constexpr QRect CancelRect(QPoint(170, 90), QPoint(240 - 1, 112 - 1));
-constexpr QRect OkRectAlone(QPoint(214, 90), QPoint(284 - 1, 112 - 1));
+constexpr QRect ToQRect(PixelRect r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
-constexpr unsigned OkBitmapNumber = 10;
-constexpr unsigned CancelBitmapNumber = 13;
+QColor ToQColor(Rgb colour)
+{
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 }  // namespace
 
@@ -34,11 +32,11 @@ CPromptDlg::CPromptDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setFixedSize(PromptSize);
-    m_Background = LoadBitmap(BackgroundBitmapId);
+    m_Background = LoadBitmap(PromptBackgroundBitmapId);
 
     m_pText = new QLabel(this);
     m_pText->setObjectName(QStringLiteral("control%1").arg(IdPromptText));
-    m_pText->setGeometry(TextRect);
+    m_pText->setGeometry(ToQRect(PromptTextRect));
     m_pText->setTextFormat(Qt::PlainText);
     m_pText->setWordWrap(true);
     m_pText->setAlignment(Qt::AlignCenter);
@@ -46,8 +44,8 @@ CPromptDlg::CPromptDlg(QWidget* parent)
     font.setPixelSize(TextFontPixels);
     m_pText->setFont(font);
     QPalette palette = m_pText->palette();
-    palette.setColor(QPalette::WindowText, TextColour);
-    palette.setColor(QPalette::Window, TextBackground);
+    palette.setColor(QPalette::WindowText, ToQColor(PromptTextColour));
+    palette.setColor(QPalette::Window, ToQColor(PromptTextBackground));
     m_pText->setPalette(palette);
     m_pText->setAutoFillBackground(true);
 
@@ -83,10 +81,10 @@ void CPromptDlg::OnInitDialog()
     setGeometry(QRect(m_Position, PromptSize));
     // OK first, so it comes first in the focus order and has the focus at the start.
     if (m_Mode == PromptFormOkCancel) {
-        m_pOkButton = CreateButton(OkBitmapNumber, OkRectTwoButtons, IdPromptOk);
-        m_pCancelButton = CreateButton(CancelBitmapNumber, CancelRect, IdPromptCancel);
+        m_pOkButton = CreateButton(PromptOkBitmapNumber, ToQRect(PromptOkRectTwoButtons), IdPromptOk);
+        m_pCancelButton = CreateButton(PromptCancelBitmapNumber, ToQRect(PromptCancelRect), IdPromptCancel);
     } else {
-        m_pOkButton = CreateButton(OkBitmapNumber, OkRectAlone, IdPromptOk);
+        m_pOkButton = CreateButton(PromptOkBitmapNumber, ToQRect(PromptOkRectAlone), IdPromptOk);
     }
     m_pOkButton->setFocus();
     m_pText->setText(QString::fromStdWString(m_Text));

@@ -1,8 +1,6 @@
 #include "qt/UpdateApp.h"
 
-#include "device/SystemDevices.h"
-#include "drivecopy/StagingFile.h"
-#include "drivecopy/VolumeList.h"
+#include "app/MachineSeams.h"
 #include "qt/UpdateDlg.h"
 
 namespace {
@@ -25,9 +23,8 @@ CUpdateApp::CUpdateApp(int& argc, char** argv)
 bool CUpdateApp::InitInstance()
 {
     // The machine's own devices and drives; they outlive the window that uses them.
-    const SystemDevices devices = MakeSystemDevices();
-    CUpdateDlg dialog(
-        DeviceSeams{*devices.hidBus, *devices.usbDevices, *devices.watcher, SystemVolumes(), ProgramFolder()});
+    CMachineSeams machine;
+    CUpdateDlg dialog(machine.Seams());
     dialog.exec();
     return false;
 }

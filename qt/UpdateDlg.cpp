@@ -1,12 +1,13 @@
 #include "qt/UpdateDlg.h"
 
+#include "app/PromptLayout.h"
+#include "app/WindowTexts.h"
 #include "common/Texts.h"
 #include "qt/AppResources.h"
 #include "qt/BackgroundDrag.h"
 #include "qt/MainDialogTemplate.h"
 #include "qt/MainWindowKeys.h"
 #include "qt/PromptDlg.h"
-#include "qt/PromptPosition.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -26,7 +27,6 @@ namespace {
 
 constexpr unsigned IconId = 110;
 constexpr int ProgressMaximum = 100;
-constexpr const char* TitleVersionSuffix = " V1.0";
 
 QString ControlName(int id)
 {
@@ -48,24 +48,13 @@ QFont MakeInstructionFont()
     return font;
 }
 
-// The chooser's one filter: the description, with the pattern in parentheses appended
-// unless the description already ends with it (Qt reads the pattern from there).
-QString NameFilter(const std::wstring& filterText, const std::wstring& pattern)
-{
-    const QString description = QString::fromStdWString(filterText);
-    const QString suffix = QStringLiteral("(%1)").arg(QString::fromStdWString(pattern));
-    return description.endsWith(suffix) ? description : description + suffix;
-}
-
 }  // namespace
 
-CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
+CUpdateDlg::CUpdateDlg(const AppSeams& seams)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
     , m_GuiCaller(this)
-    , m_Hid(seams.hidBus, seams.usbDevices, seams.watcher)
-    , m_DriveCopy(*this, seams.volumes, seams.programFolder, seams.fileCopy ? *seams.fileCopy : m_FileCopy)
-    , m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
+    , m_App(seams, *this)
 {
     InitAppResources();
     m_hIcon = QIcon(IconPath(IconId));
@@ -77,7 +66,7 @@ CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
 CUpdateDlg::~CUpdateDlg()
 {
     EndWorkers();
-    // The watcher's descriptor closes with m_Hid; nothing may watch it by then.
+    // The watcher stops with the application; nothing may watch its descriptor by then.
     delete m_pDeviceNotifier;
     m_pDeviceNotifier = nullptr;
     if (MainDialog == this)
@@ -138,17 +127,12 @@ void CUpdateDlg::OnInitDialog()
     m_pProgress->setValue(0);
     m_pProgressRelay = std::make_unique<CProgressRelay>(*m_pProgress, ProgressMaximum);
 
-    setWindowTitle(QString::fromStdWString(LoadText(TextAppName)) + QString::fromUtf8(TitleVersionSuffix));
+    setWindowTitle(QString::fromStdWString(MainWindowTitle(LoadText(TextAppName))));
 
-    m_Engine.ResetUpdateContext();
-    FirstDeviceCheck();
+    // The application reset the update context when it was made; now the first device check.
+    m_App.Start(this);
 
     m_pInstructions->setFont(MakeInstructionFont());
-}
-
-std::wstring CUpdateDlg::LoadText(int n)
-{
-    return ::LoadText(n);
 }
 
 void CUpdateDlg::BeginClosing()
@@ -160,7 +144,7 @@ void CUpdateDlg::BeginClosing()
 void CUpdateDlg::EndWorkers()
 {
     BeginClosing();
-    m_Engine.Shutdown();
+    m_App.Close();
 }
 
 void CUpdateDlg::done(int result)
@@ -173,16 +157,6 @@ void CUpdateDlg::closeEvent(QCloseEvent* event)
 {
     EndWorkers();
     QDialog::closeEvent(event);
-}
-
-void CUpdateDlg::FirstDeviceCheck()
-{
-    // Before the first scan, which registers this window for HID arrivals and removals. The
-    // window follows every other device change from the start: a drive-copy model attached
-    // now keeps that registration from being made until it goes.
-    m_Hid.m_hNotifyWnd = this;
-    m_Hid.WatchDeviceChanges();
-    m_Engine.FirstDeviceCheck();
 }
 
 void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& watcher)
@@ -215,13 +189,13 @@ bool CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventD
 {
     // A closing window follows no device any more.
     if (!m_GuiCaller.IsClosing())
-        m_Engine.HandleDeviceChange(eventType);
+        m_App.OnDeviceChange(eventType);
     return true;
 }
 
 void CUpdateDlg::OnUpdateButton()
 {
-    m_Engine.OnUpdateButton();
+    m_App.OnUpdateButton();
 }
 
 int CUpdateDlg::ShowPrompt(std::wstring text, int form)
@@ -234,9 +208,12 @@ int CUpdateDlg::RunPrompt(const std::wstring& text, int form)
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return PromptNotShown;
-    const QPoint position = PromptPosition(frameGeometry(), screen->geometry().size());
+    const QRect window = frameGeometry();
+    const QSize screenSize = screen->geometry().size();
+    const PixelPoint position = PromptPosition(window.left(), window.top(), window.width(), window.height(),
+                                               screenSize.width(), screenSize.height());
     CPromptDlg prompt;
-    prompt.SetPosition(position.x(), position.y());
+    prompt.SetPosition(position.x, position.y);
     prompt.SetText(text);
     prompt.SetMode(form);
     return m_GuiCaller.RunModal(prompt);
@@ -251,59 +228,43 @@ void CUpdateDlg::ShowMessageBox(const std::wstring& text, const std::wstring& ca
     });
 }
 
-std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterText, const std::wstring& /*pattern*/,
                                                    const std::wstring& initialFolder)
 {
     return m_GuiCaller.Call<std::optional<std::wstring>>(
-        [this, filterText, pattern, initialFolder] { return RunFileDialog(filterText, pattern, initialFolder); },
-        std::nullopt);
+        [this, filterText, initialFolder] { return RunFileDialog(filterText, initialFolder); }, std::nullopt);
 }
 
-std::optional<std::wstring> CUpdateDlg::RunFileDialog(const std::wstring& filterText, const std::wstring& pattern,
-                                                      const std::wstring& initialFolder)
+std::optional<std::wstring> CUpdateDlg::RunFileDialog(const std::wstring& filterText, const std::wstring& initialFolder)
 {
     // Qt's own chooser, so that closing the window can always reject it.
     QFileDialog chooser(this, QString(), QString::fromStdWString(initialFolder));
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(QFileDialog::ExistingFile);
-    chooser.setNameFilter(NameFilter(filterText, pattern));
+    // The filter text ends with its pattern in parentheses, which is where Qt reads it from.
+    chooser.setNameFilter(QString::fromStdWString(filterText));
     if (m_GuiCaller.RunModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return std::nullopt;
     return chooser.selectedFiles().constFirst().toStdWString();
 }
 
-void CUpdateDlg::EnableUpdateButton(bool enable)
+void CUpdateDlg::ShowUpdateButton(bool enabled)
 {
-    m_GuiCaller.Call([this, enable] { m_pUpdateButton->setEnabled(enable); });
+    m_GuiCaller.Call([this, enabled] { m_pUpdateButton->setEnabled(enabled); });
 }
 
-void CUpdateDlg::ShowStatusLine(bool show)
+void CUpdateDlg::ShowStatusLine(const StatusLine& line)
 {
-    // A receiver whose node may not be opened would otherwise look exactly like no receiver:
-    // the emptied line says so instead, and its tooltip names the fix.
-    const bool noAccess = !show && m_Hid.ScanFailure().kind == HidFailureKind::PermissionDenied;
-    m_GuiCaller.Call([this, show, noAccess] {
-        if (show)
-            m_pStatusLine->setText(QString::fromStdWString(m_StatusText));
-        else
-            m_pStatusLine->setText(noAccess ? QString::fromStdWString(LoadText(TextReceiverNoAccess)) : QString());
-        m_pStatusLine->setToolTip(noAccess ? QString::fromStdWString(LoadText(TextReceiverNoAccessHelp)) : QString());
+    m_GuiCaller.Call([this, line] {
+        m_pStatusLine->setText(QString::fromStdWString(line.text));
+        m_pStatusLine->setToolTip(QString::fromStdWString(line.tooltip));
     });
 }
 
-void CUpdateDlg::SetStatusText(const std::wstring& text)
-{
-    m_GuiCaller.Call([this, text] {
-        m_StatusText = text;
-        m_pStatusLine->setText(QString::fromStdWString(m_StatusText));
-        m_pStatusLine->setToolTip(QString());
-    });
-}
-
-void CUpdateDlg::SetProgress(unsigned position)
+void CUpdateDlg::ShowProgress(const ProgressPosition& position)
 {
     // Called for every chunk of the image: a blocking call here would make the stream wait for
     // the bar's repaint, so the position is published for the GUI thread instead.
-    m_pProgressRelay->Publish(position);
+    m_pProgressRelay->Publish(position.percent);
 }

@@ -1,5 +1,6 @@
 #include "win32/PromptDlg.h"
 
+#include "app/PromptLayout.h"
 #include "common/Texts.h"
 #include "common/UserInterface.h"
 #include "win32/ModalGuard.h"
@@ -7,20 +8,18 @@
 
 namespace {
 
-constexpr int PromptWidth = 300;
-constexpr int PromptHeight = 127;
-constexpr COLORREF TextColour = RGB(255, 255, 255);
-constexpr COLORREF TextBackground = RGB(141, 22, 30);
+constexpr COLORREF ToColorRef(Rgb colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
 
-// The text inside the background's frame, above the buttons (which start at y 90), in pixels.
-constexpr RECT TextRect{14, 12, 286, 84};
+constexpr RECT ToRect(PixelRect r)
+{
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
 
-constexpr RECT OkRectTwoButtons{60, 90, 130, 112};
-constexpr RECT CancelRect{170, 90, 240, 112};
-constexpr RECT OkRectAlone{214, 90, 284, 112};
-
-constexpr unsigned OkBitmapNumber = 10;
-constexpr unsigned CancelBitmapNumber = 13;
+constexpr COLORREF TextColour = ToColorRef(PromptTextColour);
+constexpr COLORREF TextBackground = ToColorRef(PromptTextBackground);
 
 // Moving by the surface: the system's move command with the low bits that mark a move
 // started by the mouse on the client area.
@@ -128,13 +127,14 @@ BOOL CPromptDlg::OnInitDialog()
 {
     MoveWindow(m_hWnd, m_Position.x, m_Position.y, PromptWidth, PromptHeight, TRUE);
     if (m_Mode == PromptFormOkCancel) {
-        m_pOkButton = CreateButton(OkBitmapNumber, OkRectTwoButtons, IDC_PROMPT_OK);
-        m_pCancelButton = CreateButton(CancelBitmapNumber, CancelRect, IDC_PROMPT_CANCEL);
+        m_pOkButton = CreateButton(PromptOkBitmapNumber, ToRect(PromptOkRectTwoButtons), IDC_PROMPT_OK);
+        m_pCancelButton = CreateButton(PromptCancelBitmapNumber, ToRect(PromptCancelRect), IDC_PROMPT_CANCEL);
     } else {
-        m_pOkButton = CreateButton(OkBitmapNumber, OkRectAlone, IDC_PROMPT_OK);
+        m_pOkButton = CreateButton(PromptOkBitmapNumber, ToRect(PromptOkRectAlone), IDC_PROMPT_OK);
     }
     const HWND text = GetDlgItem(m_hWnd, IDC_PROMPT_TEXT);
-    MoveWindow(text, TextRect.left, TextRect.top, TextRect.right - TextRect.left, TextRect.bottom - TextRect.top,
+    const PixelRect textRect = PromptTextRect;
+    MoveWindow(text, textRect.left, textRect.top, textRect.right - textRect.left, textRect.bottom - textRect.top,
                FALSE);
     SetWindowTextW(text, m_Text.c_str());
     // A window that closing has overtaken ends at once: nobody waits for its answer.

@@ -1,6 +1,6 @@
 #include "win32/UpdateApp.h"
 
-#include "win32/SystemSeams.h"
+#include "app/MachineSeams.h"
 #include "win32/UpdateDlg.h"
 
 #include <commctrl.h>
@@ -12,8 +12,8 @@ BOOL CUpdateApp::InitInstance()
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    CSystemSeams system;
-    CUpdateDlg dialog(system.Seams());
+    CMachineSeams machine;
+    CUpdateDlg dialog(machine.Seams());
     dialog.DoModal();
     return FALSE;
 }

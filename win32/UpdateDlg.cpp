@@ -1,16 +1,13 @@
 #include "win32/UpdateDlg.h"
 
+#include "app/PromptLayout.h"
+#include "app/WindowTexts.h"
 #include "common/Texts.h"
 #include "win32/PromptDlg.h"
-#include "win32/PromptPosition.h"
 #include "win32/ResourceIds.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
-#include <dbt.h>
-extern "C" {
-#include <hidsdi.h>
-}
 
 #include <algorithm>
 #include <thread>
@@ -21,13 +18,13 @@ CUpdateDlg* MainDialog = nullptr;
 namespace {
 
 constexpr int ProgressMaximum = 100;
-constexpr const wchar_t* TitleVersionSuffix = L" V1.0";
 constexpr UINT ChineseStringsBase = 3000;
 constexpr UINT EnglishStringsBase = 4000;
 
 // Window messages of the main window's own.
 constexpr UINT WmShowProgress = WM_APP + 1;  // the progress relay has a position
-constexpr UINT WmRegisterNotifications = WM_APP + 2;  // register for HID arrivals, GUI thread
+constexpr UINT WmListenToWatcher = WM_APP + 2;  // lParam: the watcher to take events from
+constexpr UINT WmDeviceEvents = WM_APP + 3;  // the watcher holds events
 
 // Moving by the surface: the system's move command with the low bits that mark a move
 // started by the mouse on the client area.
@@ -60,16 +57,11 @@ std::wstring LoadStringResource(UINT id)
     return std::wstring(text, static_cast<std::size_t>(length));
 }
 
-// The open-file filter: the description, with "(pattern)" appended unless it ends with it
-// already, then the pattern; each part and the whole list end with a NUL.
+// The open-file filter: the description (which ends with the pattern in parentheses), then
+// the pattern; each part and the whole list end with a NUL.
 std::wstring FilterList(const std::wstring& filterText, const std::wstring& pattern)
 {
-    std::wstring description = filterText;
-    const std::wstring suffix = L"(" + pattern + L")";
-    if (description.size() < suffix.size()
-        || description.compare(description.size() - suffix.size(), suffix.size(), suffix) != 0)
-        description += suffix;
-    std::wstring list = description;
+    std::wstring list = filterText;
     list.push_back(L'\0');
     list += pattern;
     list.push_back(L'\0');
@@ -96,11 +88,12 @@ bool IsIgnoredKey(WPARAM key)
 
 }  // namespace
 
-CUpdateDlg::CUpdateDlg(const DeviceSeams& seams)
+CUpdateDlg::CUpdateDlg(const AppSeams& seams)
     : m_Progress([this] { return m_hWnd != nullptr && PostMessageW(m_hWnd, WmShowProgress, 0, 0) != FALSE; })
-    , m_Hid(seams.hidBus, seams.usbDevices, seams.watcher)
-    , m_DriveCopy(*this, seams.volumes, seams.programFolder, seams.fileCopy ? *seams.fileCopy : m_FileCopy)
-    , m_Engine(m_Hid, *this, [this] { m_DriveCopy.RunDriveCopy(); })
+    , m_App(seams, *this)
+{
+    m_DriveCopy.RunDriveCopy();
+})
 {
     // Every text of the tool, also those the workers and the drive copy show, follows the
     // system's UI language, as the window's own do.
@@ -146,10 +139,8 @@ INT_PTR CUpdateDlg::DoModal()
     }
 
     EndWorkers();
-    if (m_hDevNotify != nullptr) {
-        UnregisterDeviceNotification(m_hDevNotify);
-        m_hDevNotify = nullptr;
-    }
+    if (m_pWatcher != nullptr)
+        m_pWatcher->SetEventsWaitingHandler({});
     DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
     if (quit)
@@ -205,8 +196,12 @@ INT_PTR CUpdateDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WmShowProgress:
         ShowProgress();
         return TRUE;
-    case WmRegisterNotifications:
-        RegisterHidNotifications();
+    case WmListenToWatcher:
+        m_pWatcher = reinterpret_cast<IDeviceWatcher*>(lParam);
+        TakeDeviceEvents();  // any that came before anyone listened
+        return TRUE;
+    case WmDeviceEvents:
+        TakeDeviceEvents();
         return TRUE;
     default:
         return FALSE;
@@ -228,10 +223,10 @@ BOOL CUpdateDlg::OnInitDialog()
     SendMessageW(m_pProgress, PBM_SETRANGE, 0, MAKELPARAM(0, ProgressMaximum));
     SendMessageW(m_pProgress, PBM_SETPOS, 0, 0);
 
-    SetWindowTextW(m_hWnd, (LoadText(TextAppName) + TitleVersionSuffix).c_str());
+    SetWindowTextW(m_hWnd, MainWindowTitle(LoadText(TextAppName)).c_str());
 
-    m_Engine.ResetUpdateContext();
-    FirstDeviceCheck();
+    // The application reset the update context when it was made; now the first device check.
+    m_App.Start(this);
 
     m_InstructionFont = CreateFontW(UseChineseFont ? 18 : 15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH,
@@ -302,7 +297,7 @@ void CUpdateDlg::EndWorkers()
     // a modal window enabling its owner again): serve those while waiting for the workers.
     const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread closer([this, ended] {
-        m_Engine.Shutdown();
+        m_App.Close();
         SetEvent(ended);
     });
     for (;;) {
@@ -323,37 +318,25 @@ bool CUpdateDlg::OnGuiThread() const
     return GetCurrentThreadId() == m_GuiThread;
 }
 
-void CUpdateDlg::FirstDeviceCheck()
+void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& watcher)
 {
-    // Before the first scan, which registers this window for HID arrivals and removals. The
-    // window follows every other device change from the start.
-    m_Hid.m_hNotifyWnd = this;
-    m_Hid.WatchDeviceChanges();
-    m_Engine.FirstDeviceCheck();
-}
-
-void CUpdateDlg::ListenForDeviceChanges(IDeviceWatcher& /*watcher*/)
-{
-    // The window itself receives the device changes, as WM_DEVICECHANGE; the registration
-    // belongs to the GUI thread and is handed over without waiting.
     if (m_hWnd == nullptr)
         return;
-    if (!OnGuiThread()) {
-        PostMessageW(m_hWnd, WmRegisterNotifications, 0, 0);
-        return;
-    }
-    RegisterHidNotifications();
+    // The events are taken on the GUI thread: the watcher only says that some are waiting.
+    const HWND window = m_hWnd;
+    watcher.SetEventsWaitingHandler([window] { PostMessageW(window, WmDeviceEvents, 0, 0); });
+    if (OnGuiThread())
+        OnMessage(WmListenToWatcher, 0, reinterpret_cast<LPARAM>(&watcher));
+    else
+        PostMessageW(m_hWnd, WmListenToWatcher, 0, reinterpret_cast<LPARAM>(&watcher));
 }
 
-void CUpdateDlg::RegisterHidNotifications()
+void CUpdateDlg::TakeDeviceEvents()
 {
-    if (m_hDevNotify != nullptr || m_hWnd == nullptr)
+    if (m_pWatcher == nullptr)
         return;
-    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
-    filter.dbcc_size = sizeof filter;
-    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    HidD_GetHidGuid(&filter.dbcc_classguid);
-    m_hDevNotify = RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    for (const std::uint32_t event : m_pWatcher->TakeEvents())
+        OnDeviceChange(event, 0);
 }
 
 BOOL CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventData*/)
@@ -361,13 +344,13 @@ BOOL CUpdateDlg::OnDeviceChange(std::uint32_t eventType, std::uintptr_t /*eventD
     // A closing window follows no device any more.
     if (Closing())
         return TRUE;
-    m_Engine.HandleDeviceChange(eventType);
+    m_App.OnDeviceChange(eventType);
     return TRUE;
 }
 
 void CUpdateDlg::OnUpdateButton()
 {
-    m_Engine.OnUpdateButton();
+    m_App.OnUpdateButton();
 }
 
 void CUpdateDlg::SetFileChooser(FileChooser chooser)
@@ -398,7 +381,7 @@ int CUpdateDlg::ShowPrompt(std::wstring text, int form)
     FlushProgress();
     RECT window{};
     GetWindowRect(m_hWnd, &window);
-    const PromptPoint position =
+    const PixelPoint position =
         PromptPosition(window.left, window.top, window.right - window.left, window.bottom - window.top,
                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     CPromptDlg prompt;
@@ -444,37 +427,21 @@ std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterTex
     return std::wstring(file.data());
 }
 
-void CUpdateDlg::EnableUpdateButton(bool enable)
+void CUpdateDlg::ShowUpdateButton(bool enabled)
 {
     if (Closing() || m_pUpdateButton == nullptr)
         return;
-    EnableWindow(m_pUpdateButton, enable ? TRUE : FALSE);
+    EnableWindow(m_pUpdateButton, enabled ? TRUE : FALSE);
 }
 
-void CUpdateDlg::ShowStatusLine(bool show)
+void CUpdateDlg::ShowStatusLine(const StatusLine& line)
 {
     if (Closing() || m_pStatusLine == nullptr)
         return;
-    std::wstring text;
-    if (show) {
-        std::lock_guard lock(m_StatusMutex);
-        text = m_StatusText;
-    }
-    SetWindowTextW(m_pStatusLine, text.c_str());
+    SetWindowTextW(m_pStatusLine, line.text.c_str());
 }
 
-void CUpdateDlg::SetStatusText(const std::wstring& text)
+void CUpdateDlg::ShowProgress(const ProgressPosition& position)
 {
-    {
-        std::lock_guard lock(m_StatusMutex);
-        m_StatusText = text;
-    }
-    if (Closing() || m_pStatusLine == nullptr)
-        return;
-    SetWindowTextW(m_pStatusLine, text.c_str());
-}
-
-void CUpdateDlg::SetProgress(unsigned position)
-{
-    m_Progress.Publish(std::min<unsigned>(position, ProgressMaximum));
+    m_Progress.Publish(position.percent);
 }

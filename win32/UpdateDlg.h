@@ -1,8 +1,8 @@
 #pragma once
 // The main window (template 102): instructions, progress bar, status line and the Update
-// button. It is the user-facing side of the device and update code (IUserInterface), owns
-// the device (CHid), the update engine with its workers and the drive copy, and follows
-// devices through WM_DEVICECHANGE.
+// button. It draws what the application (CUpdateApplication) keeps, shows the dialogs the
+// update asks for, and hands the application the button, closing and the device changes:
+// the system's WM_DEVICECHANGE and the machine's device watcher's events.
 //
 // Threads: the window and its handlers run on the thread that calls DoModal (the GUI
 // thread). The workers reach it as the system always has: the prompt, the file chooser and
@@ -12,28 +12,23 @@
 // waiting (CProgressRelay). Closing ends every worker first: the open modal windows are
 // closed, the GUI thread keeps serving the workers' window calls while it waits for them,
 // and only then does the window go.
-#include "common/UserInterface.h"
-#include "device/Hid.h"
-#include "drivecopy/DriveCopy.h"
-#include "drivecopy/FileCopy.h"
-#include "protocol/UpdateEngine.h"
-#include "win32/DeviceSeams.h"
+#include "app/AppSeams.h"
+#include "app/FrontEnd.h"
+#include "app/UpdateApplication.h"
 #include "win32/ModalGuard.h"
 #include "win32/ProgressRelay.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
-class CUpdateDlg : public IUserInterface, public IDeviceNotifyWindow {
+class CUpdateDlg : public IFrontEnd, public IDeviceNotifyWindow {
 public:
-    explicit CUpdateDlg(const DeviceSeams& seams);
-    // Ends and joins every worker before the device and the engine go away.
+    explicit CUpdateDlg(const AppSeams& seams);
+    // Ends and joins every worker before the application goes.
     ~CUpdateDlg() override;
     CUpdateDlg(const CUpdateDlg&) = delete;
     CUpdateDlg& operator=(const CUpdateDlg&) = delete;
@@ -42,27 +37,27 @@ public:
     // was closed, -1 when it could not be created.
     INT_PTR DoModal();
 
-    // IUserInterface: callable from any thread. Once closing has begun they do nothing and
-    // the modal ones answer "cancelled" at once.
+    // IFrontEnd: callable from any thread. Once closing has begun they do nothing and the
+    // dialogs answer "cancelled" at once.
     int ShowPrompt(std::wstring text, int form) override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
     std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
                                            const std::wstring& initialFolder) override;
-    void EnableUpdateButton(bool enable) override;
-    void ShowStatusLine(bool show) override;
-    void SetStatusText(const std::wstring& text) override;
-    void SetProgress(unsigned position) override;
+    void ShowUpdateButton(bool enabled) override;
+    void ShowStatusLine(const StatusLine& line) override;
+    void ShowProgress(const ProgressPosition& position) override;
 
     // Text n in the user's interface language, from the program's string table.
     static std::wstring LoadText(int n);
 
-    // IDeviceNotifyWindow: registers this window for arrivals and removals of HID interfaces;
-    // they come as WM_DEVICECHANGE. A call from another thread is handed to the GUI thread.
+    // IDeviceNotifyWindow: the watcher's events (arrivals and removals of HID interfaces, and
+    // every other device interface as a node change) reach OnDeviceChange on the GUI thread.
     void ListenForDeviceChanges(IDeviceWatcher& watcher) override;
 
-    // WM_DEVICECHANGE: rescans for event types 7, 0x8000 and 0x8004 (the low 16 bits of
-    // eventType) and sets the button, the status line and the version query from the
-    // result; any other type is ignored. Always TRUE. GUI thread only.
+    // WM_DEVICECHANGE, and each watcher event: the application rescans for event types 7,
+    // 0x8000 and 0x8004 (the low 16 bits of eventType) and sets the button, the status line
+    // and the version query from the result; any other type is ignored. Always TRUE. GUI
+    // thread only.
     BOOL OnDeviceChange(std::uint32_t eventType, std::uintptr_t eventData);
 
     // The Update button's click.
@@ -79,21 +74,20 @@ public:
 
     // The window, once created (null before DoModal and after it returns).
     HWND Window() const { return m_hWnd; }
-    const CUpdateEngine& Engine() const { return m_Engine; }
-    CUpdateEngine& Engine() { return m_Engine; }
+    const CUpdateApplication& App() const { return m_App; }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL OnInitDialog();
-    void FirstDeviceCheck();
     void OnPaint();
     void OnLButtonDown(WPARAM wParam, LPARAM lParam);
     void OnClose();
     // Closing: no new modal window, the open ones closed, every worker ended and joined while
     // the GUI thread goes on serving their window calls.
     void EndWorkers();
-    void RegisterHidNotifications();
+    // GUI thread: hands every waiting watcher event to OnDeviceChange.
+    void TakeDeviceEvents();
     void ShowProgress();
     // Puts a position still on its way onto the bar before a modal window appears.
     void FlushProgress();
@@ -108,23 +102,17 @@ private:
     HWND m_pStatusLine = nullptr;
     HWND m_pInstructions = nullptr;
     HFONT m_InstructionFont = nullptr;
-    HDEVNOTIFY m_hDevNotify = nullptr;
+    IDeviceWatcher* m_pWatcher = nullptr;  // set on the GUI thread before its events are taken
     bool m_Ended = false;
     bool m_WorkersEnded = false;
-
-    mutable std::mutex m_StatusMutex;
-    std::wstring m_StatusText;  // guarded by m_StatusMutex
 
     FileChooser m_FileChooser;
     CModalGuard m_Guard;
     CProgressRelay m_Progress;
 
-    // The workers use all of these through the engine; it is declared last so that it is
-    // built after them, and the destructor joins its workers before any of them goes.
-    FlushedFileCopy m_FileCopy;
-    CHid m_Hid;
-    CDriveCopy m_DriveCopy;
-    CUpdateEngine m_Engine;
+    // The workers reach the window through the application; it is declared last so that it
+    // is built after everything it draws on, and the destructor joins its workers first.
+    CUpdateApplication m_App;
 };
 
 // The one main window, set while it exists.

@@ -124,6 +124,7 @@ int NotificationDeviceWatcher::Descriptor() const
 
 void NotificationDeviceWatcher::SetEventsWaitingHandler(std::function<void()> handler)
 {
+    std::lock_guard lock(m_Mutex);
     m_Handler = std::move(handler);
 }
 
@@ -145,12 +146,14 @@ void NotificationDeviceWatcher::OnDeviceChange(std::uint32_t eventType, const vo
     }
     if (events.empty())
         return;
+    std::function<void()> handler;
     {
         std::lock_guard lock(m_Mutex);
         m_Events.insert(m_Events.end(), events.begin(), events.end());
+        handler = m_Handler;
     }
-    if (m_Handler)
-        m_Handler();
+    if (handler)
+        handler();
 }
 
 std::vector<std::uint32_t> NotificationDeviceWatcher::TakeEvents()

@@ -33,10 +33,10 @@ private:
 
     std::thread m_Thread;
     void* m_Window = nullptr;  // HWND, owned by the thread; guarded by m_Mutex
-    std::function<void()> m_Handler;
 
     std::mutex m_Mutex;
     std::condition_variable m_Ready;
     enum class State { Stopped, Starting, Running, Failed } m_State = State::Stopped;  // guarded
     std::vector<std::uint32_t> m_Events;  // guarded by m_Mutex
+    std::function<void()> m_Handler;  // guarded by m_Mutex; called outside it
 };

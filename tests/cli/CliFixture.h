@@ -78,7 +78,7 @@ protected:
         in.str(input);
         in.clear();
         const CliStreams streams{in, out, err, errIsTerminal};
-        const CliSeams seams{bus, usb, Volumes(), programFolder, FileCopy()};
+        const AppSeams seams{bus, usb, nullptr, Volumes(), programFolder, FileCopy()};
         return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals});
     }
 

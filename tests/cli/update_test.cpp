@@ -3,8 +3,10 @@
 #include "tests/cli/CliFixture.h"
 #include "tests/support/PollUntil.h"
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -236,6 +238,27 @@ TEST_F(Interrupted, TwiceStopsCleanlyAndExits130)
     // The command has returned: its workers are joined, its handles and the image closed.
     EXPECT_EQ(bus.OpenHandleCount(), 0u);
     EXPECT_EQ(DescriptorsOpenOn(file), 0);
+}
+
+// Ctrl-C pressed twice after the success message, before the workers have ended: the firmware
+// is installed, and the exit code says so.
+TEST_F(Update, InterruptedTwiceAfterTheSuccessStillExits0)
+{
+    const auto receiver = AttachReceiver();
+    // The update worker's rescan comes after the success message; the presses come there.
+    usb.OnQuery([&] {
+        if (!receiver->UpdateDone())
+            return;
+        usb.OnQuery({});
+        interrupts.Raise();
+        EXPECT_TRUE(PollUntil([&] { return Contains(Err(), "Press Ctrl-C again"); })) << Err();
+        interrupts.Raise();
+        // The command sees the second press while this worker still runs (it polls every 10 ms).
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    EXPECT_EQ(Run({"update", file.string(), "--yes"}), 0) << Err();
+    EXPECT_TRUE(Contains(Err(), "\nFirmware upgraded successful!\n")) << Err();
+    EXPECT_FALSE(Contains(Err(), "stopped")) << Err();
 }
 
 #ifndef _WIN32

@@ -64,27 +64,23 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"Model5", 5, 12, Report(9, Sequence(8, 0xA0))}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(ChannelFixture, WriteWithOtherModelCopiesNothing)
+TEST_F(ChannelFixture, WriteWithOtherModelSendsNothing)
 {
     OpenReceiver();
     const Bytes first = Sequence(10, 1);
     ASSERT_EQ(hid.WriteHid(first.data(), 10), 1);
     hid.DeviceModel = ModelOther;
     const Bytes second(10, 0xEE);
-    hid.WriteHid(second.data(), 10);
-    const auto report = hid.OutputReport();
-    EXPECT_TRUE(std::equal(first.begin(), first.end(), report.begin() + 1));
+    EXPECT_EQ(hid.WriteHid(second.data(), 10), 0) << "a report of length 0 is refused";
+    EXPECT_EQ(receiver->ReceivedReports(), std::vector<Bytes>{Report(64, first)});
 }
 
-TEST_F(ChannelFixture, WriteBeforeOpenFillsButSendsNothing)
+TEST_F(ChannelFixture, WriteBeforeOpenSendsNothing)
 {
     hid.DeviceModel = ModelReceiver;
     const Bytes payload = Sequence(6, 1);
     EXPECT_EQ(hid.WriteHid(payload.data(), 6), 0);
-    const auto report = hid.OutputReport();
-    EXPECT_EQ(report[0], OutputReportId);
-    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), report.begin() + 1));
-    EXPECT_TRUE(receiver->ReceivedReports().empty());
+    EXPECT_EQ(receiver->WriteAttempts(), 0u);
 }
 
 // ---- ReadHid ----

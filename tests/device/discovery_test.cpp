@@ -218,7 +218,6 @@ TEST_F(ScanSeriesTest, RegistersOnceOverManyScans)
         hid.FindUpdateDevice();
     }
     EXPECT_EQ(watcher.StartCount(), 1u);
-    EXPECT_EQ(hid.NotifyRegistered(), 1u);
     ASSERT_EQ(window.listened.size(), 1u);
     EXPECT_EQ(window.listened[0], &watcher);
     EXPECT_TRUE(watcher.Started());
@@ -233,8 +232,6 @@ TEST_F(ScanSeriesTest, FailedRegistrationIsNotRetriedNorAnnounced)
         EXPECT_FALSE(hid.RegisterArrivalNotification());
         hid.FindUpdateDevice();
         hid.FindUpdateDevice();
-        EXPECT_EQ(hid.NotifyRegistered(), 1u);
-        EXPECT_EQ(hid.DevNotify(), nullptr);
     }
     EXPECT_EQ(watcher.StartCount(), 2u) << "one direct call, one from the first scan";
     EXPECT_TRUE(window.listened.empty());
@@ -269,13 +266,9 @@ TEST_F(ScanSeriesTest, WatchingBeforeTheFirstScanServesTheLaterRegistration)
         ASSERT_TRUE(hid.WatchDeviceChanges());
         EXPECT_TRUE(hid.WatchDeviceChanges());
         hid.FindUpdateDevice();
-        EXPECT_EQ(hid.NotifyRegistered(), 0u);
-        EXPECT_EQ(hid.DevNotify(), nullptr);
 
         usb.SetDevices({});
         hid.FindUpdateDevice();
-        EXPECT_EQ(hid.NotifyRegistered(), 1u);
-        EXPECT_EQ(hid.DevNotify(), &watcher);
         EXPECT_EQ(watcher.StartCount(), 1u);
         EXPECT_EQ(window.listened.size(), 1u);
     }

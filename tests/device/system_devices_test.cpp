@@ -128,7 +128,8 @@ TEST(SystemDevices, ScanWithRealSeamsAnswersConsistently)
     const int found = hid.FindUpdateDevice();
     EXPECT_EQ(found, hid.DriveCopyMode != 0 || hid.m_bDeviceFound != 0 ? 1 : 0);
     // A drive-copy model ends the scan before the arrival notification is registered.
-    EXPECT_EQ(hid.NotifyRegistered(), hid.DriveCopyMode != 0 ? 0u : 1u);
+    // The HID scan registers for arrivals and removals: the watcher runs, with its descriptor.
+    EXPECT_EQ(watcher.Descriptor() >= 0, hid.DriveCopyMode == 0);
     if (found == 0) {
         EXPECT_EQ(hid.OpenHidByPath(), 0);
     }

@@ -51,7 +51,8 @@ TEST(WindowsDiscovery, FindsNoReceiverWhereNoneIsAttached)
     EXPECT_EQ(hid.m_bDeviceFound, 0u);
     EXPECT_TRUE(hid.DevicePath().empty());
     EXPECT_EQ(hid.OpenHidByPath(), 0);
-    EXPECT_EQ(hid.NotifyRegistered(), 1u);
+    // The scan registered for arrivals and removals: the watcher's message-only window is up.
+    EXPECT_NE(FindWindowExW(HWND_MESSAGE, nullptr, L"OrvaneDeviceWatcher", nullptr), nullptr);
 }
 
 // The watcher's message-only window, found by its class as the system would address it.

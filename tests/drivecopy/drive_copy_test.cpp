@@ -26,12 +26,12 @@ class DriveCopyTest : public DriveCopyFixture {
 protected:
     DriveCopyTest() { fs::create_directories(m_Drive); }
 
-    void Run(IUserInterface& user, const IVolumeList& volumes, const IFileCopy& copier)
+    UpdateEnding Run(IUserInterface& user, const IVolumeList& volumes, const IFileCopy& copier)
     {
-        CDriveCopy(user, volumes, m_ProgramFolder, copier).RunDriveCopy();
+        return CDriveCopy(user, volumes, m_ProgramFolder, copier).RunDriveCopy().ending;
     }
-    void Run(IUserInterface& user) { Run(user, m_Volumes, m_Copier); }
-    void Run() { Run(m_User); }
+    UpdateEnding Run(IUserInterface& user) { return Run(user, m_Volumes, m_Copier); }
+    UpdateEnding Run() { return Run(m_User); }
 
     // Only the chooser and then the given message boxes, nothing else.
     void ExpectOnlyMessages(const std::vector<ShownMessage>& messages) const
@@ -69,7 +69,7 @@ TEST_P(StagedImage, HoldsExactlyTheImageOnStagingFileAndDrive)
     const StagingCase& c = GetParam();
     ChooseImage(c.bodyLength, c.imageLength + c.bytesBehindImage);
 
-    Run();
+    EXPECT_EQ(Run(), UpdateEnding::Succeeded);
 
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(c.imageLength));
     EXPECT_EQ(ReadFileBytes(DriveFile()), ImageStart(c.imageLength));
@@ -129,7 +129,7 @@ TEST_F(DriveCopyTest, CancelledChoiceStagesCopiesAndShowsNothing)
 {
     m_User.QueueChooserCancel();
 
-    Run();
+    EXPECT_EQ(Run(), UpdateEnding::NoFileChosen);
 
     EXPECT_FALSE(fs::exists(StagingFile()));
     EXPECT_FALSE(fs::exists(DriveFile()));
@@ -151,7 +151,7 @@ TEST_P(UnreadableImage, ShowsTheOpenErrorAndStagesNothing)
     const auto earlier = PlaceEarlierStagingFile();
     m_User.QueueChosenFile(Wide(m_ImageFile));
 
-    Run();
+    EXPECT_EQ(Run(), UpdateEnding::FileRefused);
 
     const auto prompts = m_User.CallsOf(UiCall::Prompt);
     ASSERT_EQ(prompts.size(), 1u);
@@ -192,7 +192,7 @@ TEST_P(UnwritableStagingFile, ShowsTheStagingErrorAndCopiesNothing)
     GetParam().prepare(m_ProgramFolder);
     ChooseImage(0x0000, 600);
 
-    Run();
+    EXPECT_EQ(Run(), UpdateEnding::StagingFailed);
 
     ExpectOnlyMessages({ResultMessage(TextStagingFileError)});
     EXPECT_FALSE(fs::exists(DriveFile()));
@@ -222,7 +222,7 @@ TEST_F(DriveCopyTest, StagingFileLinkIsNotFollowed)
     fs::create_symlink(outside, StagingFile());
     ChooseImage(0x0000, 600);
 
-    Run();
+    EXPECT_EQ(Run(), UpdateEnding::StagingFailed);
 
     ExpectOnlyMessages({ResultMessage(TextStagingFileError)});
     EXPECT_EQ(ReadFileBytes(outside), outsideBytes);
@@ -240,7 +240,7 @@ TEST_F(DriveCopyTest, StagingFileInUseElsewhereIsLeftAloneAndNothingCopied)
     ASSERT_TRUE(other->Held());
     ChooseImage(0x0000, 600);
 
-    Run();
+    EXPECT_EQ(Run(), UpdateEnding::AlreadyRunning);
     other.reset();
 
     ExpectOnlyMessages({ResultMessage(TextUpdateAlreadyRunning)});
@@ -255,7 +255,7 @@ TEST_F(DriveCopyTest, NoDeviceDriveIsReportedAndNothingCopied)
         {{L"/", 250'000'000'000}, {Wide(m_Drive), 105984}, {L"/big", 4 * (1ull << 30) + 106496}}};
     ChooseImage(0x0000, 600);
 
-    Run(m_User, volumes, m_Copier);
+    EXPECT_EQ(Run(m_User, volumes, m_Copier), UpdateEnding::NoDeviceDrive);
 
     ExpectOnlyMessages({ResultMessage(TextNoUpdateDrive)});
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(512));
@@ -267,7 +267,7 @@ TEST_F(DriveCopyTest, DriveThatVanishedBeforeTheCopyIsAFailedCopy)
     fs::remove_all(m_Drive);
     ChooseImage(0x0000, 600);
 
-    Run();
+    EXPECT_EQ(Run(), UpdateEnding::CopyFailed);
 
     ExpectOnlyMessages({ResultMessage(TextDriveCopyFailed)});
     EXPECT_FALSE(fs::exists(m_Drive));
@@ -286,7 +286,7 @@ TEST_F(DriveCopyTest, FailedCopyShowsTheFailureNeverTheSuccess)
     const FailingCopy copier;
     ChooseImage(0x0180, 1000);
 
-    Run(m_User, m_Volumes, copier);
+    EXPECT_EQ(Run(m_User, m_Volumes, copier), UpdateEnding::CopyFailed);
 
     ExpectOnlyMessages({ResultMessage(TextDriveCopyFailed)});
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(896));

@@ -58,12 +58,12 @@ protected:
     void ClickUpdate() { QTest::mouseClick(&Button(), Qt::LeftButton); }
     bool WorkersEnd()
     {
-        return WaitUntil([&] { return !dialog->Engine().WorkersRunning(); });
+        return WaitUntil([&] { return !dialog->App().WorkersRunning(); });
     }
     // The update worker has ended and every queued answer has been given.
     bool UpdateEnds()
     {
-        return WaitUntil([&] { return !dialog->Engine().UpdateRunning() && modals.AllAnswered(); }) && WorkersEnd();
+        return WaitUntil([&] { return !dialog->App().UpdateRunning() && modals.AllAnswered(); }) && WorkersEnd();
     }
 
     // An image of version 205 with that payload, written to a file.

@@ -81,7 +81,7 @@ public:
         receiver->SetSilent(true);
         OpenWindow();
         ASSERT_TRUE(WaitUntil([&] { return receiver->PollCount() > 0; }));
-        ASSERT_TRUE(dialog->Engine().WorkersRunning());
+        ASSERT_TRUE(dialog->App().WorkersRunning());
     }
     void InTheDriveCopyChooser()
     {
@@ -101,7 +101,7 @@ TEST_P(Closing, EndsEveryWorkerAndLetsTheWindowGo)
         dialog->close();
 
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+    EXPECT_FALSE(dialog->App().WorkersRunning());
     EXPECT_TRUE(modals.AllAnswered());
     if (GetParam().lastModal) {
         ASSERT_FALSE(modals.Seen().empty());

@@ -17,7 +17,7 @@ TEST_F(Devices, StartWithTheReceiverEnablesTheButtonAndShowsItsVersion)
     EXPECT_TRUE(Button().isEnabled());
     EXPECT_TRUE(seams.watcher.Started());
     ASSERT_TRUE(WaitUntil([&] { return StatusLine().text() == QStringLiteral("V1.23"); }));
-    EXPECT_EQ(dialog->StatusText(), L"V1.23");
+    EXPECT_EQ(dialog->App().State().statusText, L"V1.23");
     EXPECT_EQ(receiver->VersionQueryCount(), 1u);
     EXPECT_TRUE(WorkersEnd());
 }
@@ -28,7 +28,7 @@ TEST_F(Devices, StartWithoutADeviceLeavesTheButtonOffAndStartsNothing)
     OpenWindow();
     EXPECT_FALSE(Button().isEnabled());
     EXPECT_TRUE(StatusLine().text().isEmpty());
-    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+    EXPECT_FALSE(dialog->App().WorkersRunning());
     EXPECT_TRUE(seams.watcher.Started());
 }
 
@@ -56,8 +56,8 @@ TEST_P(DeviceChange, FollowsTheEventTable)
     if (p.otherDeviceFirst)
         seams.bus.AddPlainDevice("/dev/hidraw-keyboard", 0x1234, 0x5678);
     ASSERT_NO_FATAL_FAILURE(OpenWithReceiver());
-    dialog->EnableUpdateButton(p.shownBefore);
-    dialog->ShowStatusLine(p.shownBefore);
+    dialog->ShowUpdateButton(p.shownBefore);
+    dialog->ShowStatusLine(p.shownBefore ? ::StatusLine{L"V1.23", L""} : ::StatusLine{});
     if (!p.receiverPlugged)
         receiver->Unplug();
     const std::size_t scans = seams.usb.QueryCount();
@@ -67,7 +67,7 @@ TEST_P(DeviceChange, FollowsTheEventTable)
     EXPECT_EQ(seams.usb.QueryCount() > scans, p.scans);
     EXPECT_EQ(Button().isEnabled(), p.shownAfter);
     EXPECT_EQ(StatusLine().text(), p.shownAfter ? QStringLiteral("V1.23") : QString());
-    EXPECT_EQ(dialog->StatusText(), L"V1.23");
+    EXPECT_EQ(dialog->App().State().statusText, L"V1.23");
     ASSERT_TRUE(WorkersEnd());
     EXPECT_EQ(receiver->VersionQueryCount(), p.newQuery ? 2u : 1u);
 }
@@ -97,7 +97,7 @@ TEST_F(Devices, UnplugAndPlugAgainFollowsTheReceiver)
     seams.watcher.PostHidRemoval();
     ASSERT_TRUE(WaitUntil([&] { return !Button().isEnabled(); }));
     EXPECT_TRUE(StatusLine().text().isEmpty());
-    EXPECT_EQ(dialog->StatusText(), L"V1.23");
+    EXPECT_EQ(dialog->App().State().statusText, L"V1.23");
 
     // Silent until the test answers, so the line can only show the version known before.
     receiver->SetSilent(true);
@@ -176,7 +176,7 @@ TEST_F(Devices, DriveCopyModelAttachedLaterShowsTheLastReportedVersion)
     ASSERT_TRUE(WaitUntil([&] { return Button().isEnabled(); }));
     EXPECT_EQ(StatusLine().text(), QStringLiteral("V1.23"));
     EXPECT_EQ(receiver->VersionQueryCount(), 1u);
-    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+    EXPECT_FALSE(dialog->App().WorkersRunning());
 }
 
 }  // namespace

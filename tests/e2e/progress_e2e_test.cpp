@@ -134,7 +134,7 @@ TEST_P(ClosingWithProgressPending, EndsTheWorkerAndDropsThePositions)
         dialog.reset();
     } else {
         dialog->close();
-        EXPECT_FALSE(dialog->Engine().WorkersRunning());
+        EXPECT_FALSE(dialog->App().WorkersRunning());
         // The event still on its way shows nothing on a closing window.
         QApplication::processEvents();
         EXPECT_EQ(Progress().value(), 0);

@@ -128,7 +128,7 @@ TEST_F(Update, ReceiverUnpluggedMidStreamEndsTheUpdateWithTheFailure)
 
     EXPECT_EQ(modals.Seen(), (std::vector{Chooser(), Confirmation(), Prompt(TextUpdateFailed)}));
     EXPECT_TRUE(WaitUntil([&] { return !Button().isEnabled() && StatusLine().text().isEmpty(); }));
-    EXPECT_EQ(dialog->StatusText(), L"V1.23");
+    EXPECT_EQ(dialog->App().State().statusText, L"V1.23");
     EXPECT_EQ(DescriptorsOpenOn(image), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F(Update, SecondPressWhileStreamingIsRefused)
     ClickUpdate();
     ASSERT_TRUE(WaitUntil([&] { return modals.AllAnswered() && modals.Seen().size() == 3; }));
     EXPECT_EQ(modals.Seen().back(), Prompt(TextUpdateAlreadyRunning));
-    EXPECT_TRUE(dialog->Engine().UpdateRunning());
+    EXPECT_TRUE(dialog->App().UpdateRunning());
 
     modals.Then(ModalScript::MessageOk());
     receiver->ResumeReplies();

@@ -1,6 +1,6 @@
 // The frames as they reach the receiver, byte for byte, and the guard that keeps two senders'
 // frames apart.
-#include "protocol/FirmwareImage.h"
+#include "common/DatImage.h"
 #include "tests/protocol/ReceiverFixture.h"
 
 #include <gtest/gtest.h>
@@ -148,17 +148,12 @@ TEST(SplitFrame, StopsAfterAFailedFirstWrite)
     ReceiverChannel channel;
     CHid& hid = channel.hid;
     ASSERT_EQ(hid.FindUpdateDevice(), 1);
-
-    // No write handle yet: WriteHid fills the output report and fails; had the second piece
-    // been tried, the report would hold it.
-    EXPECT_EQ(SendData(hid, TransportCode, Data40.data(), 40), 0);
-    const auto report = hid.OutputReport();
-    EXPECT_EQ(Slice(Bytes(report.begin(), report.end()), 0, 41), Concat({0x81, 0x27}, Slice(Frame40, 0, 39)));
-
-    // The receiver unplugged: nothing reaches it, the failure is reported.
     ASSERT_EQ(hid.OpenHidByPath(), 1);
+
+    // The receiver unplugged: the first piece's write fails, and the second is never tried.
     channel.receiver->Unplug();
     EXPECT_EQ(SendData(hid, TransportCode, Data40.data(), 40), 0);
+    EXPECT_EQ(channel.receiver->WriteAttempts(), 1u);
     EXPECT_EQ(SendCommand(hid, TransportCode, PollCommand, 0), 0);
     EXPECT_TRUE(channel.receiver->ReceivedReports().empty());
 }

@@ -231,47 +231,4 @@ TEST_F(ReceiverFixture, CancelledSelectionEndsTheUpdateWithoutAMessage)
     EXPECT_FALSE(receiver->FirmwareInfo());
 }
 
-struct CheckCase {
-    const char* name;
-    ImageBuilder image;
-    long cutTo;  // bytes of the file kept; -1 keeps it whole
-    std::uint32_t result;
-};
-
-class CheckImageCases : public ReceiverFixture, public testing::WithParamInterface<CheckCase> {};
-
-TEST_P(CheckImageCases, NeedsTheWholePayloadBehindTheRecord)
-{
-    Bytes bytes = GetParam().image.Bytes();
-    if (GetParam().cutTo >= 0)
-        bytes.resize(static_cast<std::size_t>(GetParam().cutTo));
-    Context().m_ImagePath = folder.Write("check.dat", bytes).wstring();
-    Context().InfoOffset = GetParam().image.InfoOffset();
-    EXPECT_EQ(engine.CheckImage(), GetParam().result);
-}
-
-const CheckCase CheckCases[] = {
-    {"ExactSizePasses", ImageBuilder().Payload(PatternBytes(100)), -1, 100},
-    {"BodyLengthMovesTheRecord", ImageBuilder().BodyLength(0x0180).Payload(PatternBytes(100)), -1, 100},
-    {"BytesAfterThePayloadPass", ImageBuilder().Payload(PatternBytes(100)).Trailer(PatternBytes(7)), -1, 100},
-    {"ImageLengthZero", ImageBuilder().StatedLength(0).Trailer(PatternBytes(64)), -1, 0},
-    {"ShorterThanImageLengthPlusRecord", ImageBuilder().Payload(PatternBytes(100)).StatedLength(1000), -1, 0},
-    {"WrapAround", ImageBuilder().Payload(PatternBytes(100)).StatedLength(0xFFFFFFF0), -1, 0},
-    {"EndsInsideTheRecord", ImageBuilder().Payload(PatternBytes(100)), 512 + 20, 0},
-    {"EmptyFile", ImageBuilder().Payload(PatternBytes(100)), 0, 0},
-    // Record and some payload are there, the rest is missing: the file must not pass.
-    {"TruncatedPayload", ImageBuilder().Payload(PatternBytes(100)), 512 + 28 + 50, 0},
-    {"OneByteShort", ImageBuilder().Payload(PatternBytes(100)), 512 + 28 + 99, 0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Files, CheckImageCases, testing::ValuesIn(CheckCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(ReceiverFixture, CheckImageOfAMissingFileIsZero)
-{
-    Context().m_ImagePath = (folder.Path() / "absent.dat").wstring();
-    Context().InfoOffset = 512;
-    EXPECT_EQ(engine.CheckImage(), 0u);
-}
-
 }  // namespace

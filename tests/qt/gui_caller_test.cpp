@@ -97,8 +97,7 @@ TEST_P(ChooseFileFromWorker, OffersOneDatFilterInTheGivenFolder)
     EXPECT_EQ(*chosen, std::optional(image.toStdWString()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, ChooseFileFromWorker,
-                         testing::Values(FilterCase{L"File type(*.dat)"}, FilterCase{L"File type"}),
+INSTANTIATE_TEST_SUITE_P(Filters, ChooseFileFromWorker, testing::Values(FilterCase{L"File type(*.dat)"}),
                          [](const auto& info) {
                              return CaseName(std::string(QString::fromWCharArray(info.param.filterText).toStdString()));
                          });
@@ -125,8 +124,8 @@ TEST_F(WorkerCalls, CancelledChooserGivesNoFile)
 TEST_F(WorkerCalls, ControlChangesAreDoneWhenTheCallReturns)
 {
     WorkerCall<bool> worker([&] {
-        m_Dialog.EnableUpdateButton(true);
-        m_Dialog.SetStatusText(L"V2.05");
+        m_Dialog.ShowUpdateButton(true);
+        m_Dialog.ShowStatusLine({L"V2.05", L"why"});
         return true;
     });
     ASSERT_TRUE(worker.Wait().has_value());
@@ -135,7 +134,7 @@ TEST_F(WorkerCalls, ControlChangesAreDoneWhenTheCallReturns)
     ASSERT_TRUE(button && status);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(status->text(), QStringLiteral("V2.05"));
-    EXPECT_EQ(m_Dialog.StatusText(), L"V2.05");
+    EXPECT_EQ(status->toolTip(), QStringLiteral("why"));
 }
 
 // The position comes once per chunk: the worker goes on at once, and the GUI thread shows
@@ -149,7 +148,7 @@ TEST_F(WorkerCalls, ProgressDoesNotWaitForTheGuiThread)
 
     WorkerCall<bool> worker([&] {
         for (const unsigned position : {3u, 3u, 6u, 6u, 6u, 9u, 250u, 100u, 0u})
-            m_Dialog.SetProgress(position);
+            m_Dialog.ShowProgress({position});
         return true;
     });
     // Returns while the GUI thread takes no event at all.
@@ -239,8 +238,8 @@ TEST_F(WorkerCalls, ControlChangesAfterClosingDoNothing)
 {
     m_Dialog.BeginClosing();
     WorkerCall<bool> worker([&] {
-        m_Dialog.EnableUpdateButton(true);
-        m_Dialog.SetProgress(40);
+        m_Dialog.ShowUpdateButton(true);
+        m_Dialog.ShowProgress({40});
         return true;
     });
     EXPECT_TRUE(worker.WaitWithoutEvents().has_value());

@@ -2,7 +2,6 @@
 // prompt's position.
 #include "qt/DialogUnits.h"
 #include "qt/MainDialogTemplate.h"
-#include "qt/PromptPosition.h"
 #include "qt/UpdateDlg.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/CaseName.h"
@@ -79,39 +78,5 @@ TEST(MainWindowFrame, IsFixedAt251By162UnitsWithCloseBoxOnly)
     ASSERT_NE(instructions, nullptr);
     EXPECT_GT(instructions->geometry().right(), dialog.width());
 }
-
-struct PositionCase {
-    QRect mainWindow;
-    QSize screen;
-    QPoint expected;
-};
-
-class PromptPlacement : public testing::TestWithParam<PositionCase> {};
-
-TEST_P(PromptPlacement, FollowsTheMainWindowOrTheCentredPosition)
-{
-    const PositionCase& c = GetParam();
-    EXPECT_EQ(PromptPosition(c.mainWindow, c.screen), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PromptPlacement,
-                         testing::Values(PositionCase{QRect(100, 200, 377, 243), QSize(1920, 1080), QPoint(160, 325)},
-                                         // left 0: centred, whatever the top
-                                         PositionCase{QRect(0, 300, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
-                                         PositionCase{QRect(0, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
-                                         // top 0 alone is enough
-                                         PositionCase{QRect(700, 0, 400, 300), QSize(1920, 1080), QPoint(820, 515)},
-                                         // odd differences: the half rounds toward zero
-                                         PositionCase{QRect(0, 0, 401, 301), QSize(1920, 1080), QPoint(819, 514)},
-                                         // a window larger than the screen: negative halves also toward zero
-                                         PositionCase{QRect(0, 0, 2001, 1201), QSize(1920, 1080), QPoint(20, 65)},
-                                         // partly off the screen to the left: nonzero, so relative
-                                         PositionCase{QRect(-50, 100, 400, 300), QSize(1920, 1080), QPoint(10, 225)}),
-                         [](const auto& info) {
-                             const QRect& w = info.param.mainWindow;
-                             return "Window_at_" + CaseName(std::to_string(w.left())) + "_"
-                                    + CaseName(std::to_string(w.top())) + "_size_" + std::to_string(w.width()) + "x"
-                                    + std::to_string(w.height());
-                         });
 
 }  // namespace

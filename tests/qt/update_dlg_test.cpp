@@ -60,7 +60,7 @@ TEST_P(StartState, ShowsTitleInstructionsAndIdleControls)
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->text().isEmpty());
     EXPECT_TRUE(status->alignment() & Qt::AlignHCenter);
-    EXPECT_TRUE(dialog.StatusText().empty());
+    EXPECT_TRUE(dialog.App().State().statusText.empty());
 
     const auto* button = Control<QPushButton>(dialog, IdUpdateButton);
     ASSERT_NE(button, nullptr);
@@ -86,25 +86,6 @@ TEST(MainDialogPointer, IsClearedWhenTheWindowGoes)
         EXPECT_EQ(MainDialog, &dialog);
     }
     EXPECT_EQ(MainDialog, nullptr);
-}
-
-TEST(StatusLine, ShowsTheStatusTextOnlyWhileSwitchedOn)
-{
-    TestSeams seams;
-    CUpdateDlg dialog{seams.Seams()};
-    const auto* status = Control<QLabel>(dialog, IdStatusLine);
-    ASSERT_NE(status, nullptr);
-
-    dialog.ShowStatusLine(true);  // nothing to show yet
-    EXPECT_TRUE(status->text().isEmpty());
-
-    dialog.SetStatusText(L"V1.23");
-    EXPECT_EQ(status->text(), QStringLiteral("V1.23"));
-    dialog.ShowStatusLine(false);
-    EXPECT_TRUE(status->text().isEmpty());
-    EXPECT_EQ(dialog.StatusText(), L"V1.23");
-    dialog.ShowStatusLine(true);
-    EXPECT_EQ(status->text(), QStringLiteral("V1.23"));
 }
 
 // A receiver whose node this user may not open (no udev rule) must not look like no receiver:
@@ -161,7 +142,7 @@ TEST_P(ProgressClamp, ShowsPositionsAbove100As100)
 {
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
-    dialog.SetProgress(GetParam().first);
+    dialog.ShowProgress({GetParam().first});
     const auto* progress = Control<QProgressBar>(dialog, IdProgress);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->value(), GetParam().second);
@@ -178,7 +159,7 @@ class MainWindowKeys : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_Dialog.EnableUpdateButton(true);
+        m_Dialog.ShowUpdateButton(true);
         m_Other = new QPushButton(QStringLiteral("other"), &m_Dialog);
         m_Other->setGeometry(300, 170, 60, 20);
         m_Other->setDefault(true);
@@ -257,7 +238,7 @@ TEST_P(BackgroundDrag, MovesTheWindowFromTheBackgroundOnly)
 {
     TestSeams seams;
     CUpdateDlg dialog{seams.Seams()};
-    dialog.EnableUpdateButton(true);
+    dialog.ShowUpdateButton(true);
     dialog.move(200, 150);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -104,6 +104,7 @@ HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connect
                                       std::size_t length)
 {
     std::lock_guard lock(m_Mutex);
+    ++m_WriteAttempts;
     if (connection->gone)
         return HidWriteResult::Gone;
     // Like hidraw, which refuses a report shorter than two bytes (EINVAL) before it reaches
@@ -472,6 +473,10 @@ std::size_t EmulatedReceiver::UpdateFinishedCount() const
 std::size_t EmulatedReceiver::MalformedCount() const
 {
     return Locked(m_Malformed);
+}
+std::size_t EmulatedReceiver::WriteAttempts() const
+{
+    return Locked(m_WriteAttempts);
 }
 std::size_t EmulatedReceiver::RepliesSent() const
 {

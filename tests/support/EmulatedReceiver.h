@@ -103,6 +103,7 @@ public:
     std::size_t VersionQueryCount() const;
     std::size_t UpdateFinishedCount() const;
     std::size_t MalformedCount() const;  // reports or frames it could not take
+    std::size_t WriteAttempts() const;  // writes on its handles, taken or refused (unplugged, too short)
     std::size_t RepliesSent() const;  // input reports produced (per reply, not per handle)
     bool UpdateDone() const;  // update-finished came after a firmware info
 
@@ -197,5 +198,6 @@ private:
     std::size_t m_VersionQueries = 0;
     std::size_t m_UpdateFinished = 0;
     std::size_t m_Malformed = 0;
+    std::size_t m_WriteAttempts = 0;
     std::size_t m_RepliesSent = 0;
 };

@@ -10,9 +10,9 @@ TestSeams::TestSeams()
     std::filesystem::create_directories(drive);
 }
 
-DeviceSeams TestSeams::Seams()
+AppSeams TestSeams::Seams()
 {
-    return DeviceSeams{bus, usb, watcher, volumes, programFolder, &fileCopy};
+    return AppSeams{bus, usb, &watcher, volumes, programFolder, &fileCopy};
 }
 
 std::shared_ptr<EmulatedReceiver> TestSeams::AttachReceiver()

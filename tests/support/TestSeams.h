@@ -1,8 +1,8 @@
 #pragma once
-// The main window's seams made of emulated parts: an HID bus (empty until a test attaches
+// The application's seams made of emulated parts: an HID bus (empty until a test attaches
 // a receiver), a USB device list, a device watcher, one 104 KiB drive that is a temporary
 // folder, and a program folder beside it. Declare it before the window that uses it.
-#include "qt/DeviceSeams.h"
+#include "app/AppSeams.h"
 #include "tests/support/EmulatedHidBus.h"
 #include "tests/support/FakeDeviceWatcher.h"
 #include "tests/support/FakeUsbDeviceList.h"
@@ -18,7 +18,7 @@ class TestSeams {
 public:
     TestSeams();
 
-    DeviceSeams Seams();
+    AppSeams Seams();
 
     // A receiver at the configured ids, at ReceiverPath.
     std::shared_ptr<EmulatedReceiver> AttachReceiver();

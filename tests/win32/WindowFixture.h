@@ -7,6 +7,7 @@
 #include "device/UsbIds.h"
 #include "drivecopy/DeviceDrive.h"
 #include "tests/support/EmulatedHidBus.h"
+#include "tests/support/FakeDeviceWatcher.h"
 #include "tests/support/FakeUsbDeviceList.h"
 #include "tests/support/FakeVolumeList.h"
 #include "tests/support/ImageBuilder.h"
@@ -15,7 +16,6 @@
 #include "tests/win32/WindowFinder.h"
 #include "win32/ResourceIds.h"
 #include "win32/UpdateDlg.h"
-#include "win32/WindowDeviceWatcher.h"
 
 #include <commctrl.h>
 
@@ -57,8 +57,8 @@ protected:
     // file chooser in place.
     void OpenWindow(bool useRealChooser = false)
     {
-        // Made here, run on the GUI thread: the test reads the engine's state through it.
-        dialog = std::make_unique<CUpdateDlg>(DeviceSeams{bus, usb, watcher, *volumeList, programFolder, fileCopy});
+        // Made here, run on the GUI thread: the test reads the application's state through it.
+        dialog = std::make_unique<CUpdateDlg>(AppSeams{bus, usb, &watcher, *volumeList, programFolder, fileCopy});
         gui = std::thread([this, useRealChooser] {
             if (!useRealChooser)
                 dialog->SetFileChooser([this](const std::wstring& filter, const std::wstring&, const std::wstring&) {
@@ -94,11 +94,11 @@ protected:
 
     bool WorkersEnd()
     {
-        return PumpUntil([&] { return dialog != nullptr && !dialog->Engine().WorkersRunning(); });
+        return PumpUntil([&] { return dialog != nullptr && !dialog->App().WorkersRunning(); });
     }
     bool UpdateEnds()
     {
-        return PumpUntil([&] { return !dialog->Engine().UpdateRunning(); }) && WorkersEnd();
+        return PumpUntil([&] { return !dialog->App().UpdateRunning(); }) && WorkersEnd();
     }
 
     // The prompt once it is open (null after the limit).
@@ -154,7 +154,7 @@ protected:
 
     EmulatedHidBus bus;
     FakeUsbDeviceList usb;
-    CWindowDeviceWatcher watcher;
+    FakeDeviceWatcher watcher;
     TempFolder root;
     const std::filesystem::path programFolder = root.Path() / "program";
     const std::filesystem::path drive = root.Path() / "drive";

@@ -4,7 +4,6 @@
 #include "tests/win32/WindowFinder.h"
 #include "win32/ModalGuard.h"
 #include "win32/PromptDlg.h"
-#include "win32/PromptPosition.h"
 #include "win32/ResourceIds.h"
 
 #include <gtest/gtest.h>
@@ -167,24 +166,4 @@ TEST_F(Prompt, ClosingEndsAnOpenPromptAndRefusesTheNext)
     ASSERT_TRUE(PumpUntil([&] { return late.Ended(); }));
     EXPECT_EQ(late.Result(), PromptCancel);
     EXPECT_EQ(FindOwnedWindowWithControl(owner.Get(), IDC_PROMPT_TEXT), nullptr);
-}
-
-TEST(PromptPositionRule, CornerPlusOffsetOrCentredPlusOffset)
-{
-    struct Case {
-        const char* name;
-        int left, top, width, height;
-        PromptPoint expected;
-    };
-    const Case cases[] = {
-        {"window at 100,200", 100, 200, 400, 300, {160, 325}},
-        {"left 0 on 1920x1080", 0, 77, 400, 300, {820, 515}},
-        {"top 0 on 1920x1080", 50, 0, 400, 300, {820, 515}},
-        {"odd difference rounds toward zero", 0, 0, 401, 301, {819, 514}},
-    };
-    for (const Case& c : cases) {
-        const PromptPoint p = PromptPosition(c.left, c.top, c.width, c.height, 1920, 1080);
-        EXPECT_EQ(p.x, c.expected.x) << c.name;
-        EXPECT_EQ(p.y, c.expected.y) << c.name;
-    }
 }

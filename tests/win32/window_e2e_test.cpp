@@ -305,7 +305,7 @@ TEST_F(WindowTest, ClosingWhileThePromptIsOpenEndsEveryWorker)
     ASSERT_NE(WaitForPrompt(), nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
-    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+    EXPECT_FALSE(dialog->App().WorkersRunning());
     EXPECT_FALSE(receiver->FirmwareInfo().has_value());
 }
 
@@ -315,10 +315,10 @@ TEST_F(WindowTest, ClosingWhileAWorkerReadsEndsEveryWorker)
     receiver->SetSilent(true);  // the version worker reads and polls without end
     OpenWindow();
     ASSERT_TRUE(PumpUntil([&] { return receiver->PollCount() > 0; }));
-    EXPECT_TRUE(dialog->Engine().WorkersRunning());
+    EXPECT_TRUE(dialog->App().WorkersRunning());
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
-    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+    EXPECT_FALSE(dialog->App().WorkersRunning());
 }
 
 TEST_F(WindowTest, ClosingWhileTheSystemsFileChooserIsOpenEndsEveryWorker)
@@ -332,7 +332,7 @@ TEST_F(WindowTest, ClosingWhileTheSystemsFileChooserIsOpenEndsEveryWorker)
     ASSERT_TRUE(PumpUntil([&] { return FindOwnedWindowWithControl(window, FileTypeBox) != nullptr; }));
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
-    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+    EXPECT_FALSE(dialog->App().WorkersRunning());
 }
 
 TEST_F(WindowTest, ClosingWhileTheSuccessMessageIsOpenEndsEveryWorker)
@@ -344,5 +344,5 @@ TEST_F(WindowTest, ClosingWhileTheSuccessMessageIsOpenEndsEveryWorker)
     ASSERT_NE(WaitForMessageBox(), nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
-    EXPECT_FALSE(dialog->Engine().WorkersRunning());
+    EXPECT_FALSE(dialog->App().WorkersRunning());
 }

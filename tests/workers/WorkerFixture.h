@@ -91,5 +91,8 @@ protected:
     TempFolder folder;
     std::atomic<int> driveCopies{0};
     // Last, so that its workers are joined before anything they use goes away.
-    CUpdateEngine engine{hid, user, [this] { ++driveCopies; }};
+    CUpdateEngine engine{hid, user, [this] {
+                             ++driveCopies;
+                             return UpdateOutcome{UpdateEnding::Succeeded};
+                         }};
 };

@@ -24,6 +24,7 @@ struct OutcomeCase {
     int messageBoxText;  // 0: none
     bool payloadComplete;
     bool presentAfter;  // the rescan's result: button and status line
+    UpdateEnding ending;  // the outcome the engine reports
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os)
@@ -33,9 +34,9 @@ void PrintTo(const OutcomeCase& c, std::ostream* os)
 
 class UpdateWorker : public WorkerFixture {};
 
-class UpdateOutcome : public WorkerFixture, public testing::WithParamInterface<OutcomeCase> {};
+class UpdateOutcomes : public WorkerFixture, public testing::WithParamInterface<OutcomeCase> {};
 
-TEST_P(UpdateOutcome, EndsTheLoopAndThenFollowsTheDevice)
+TEST_P(UpdateOutcomes, EndsTheLoopAndThenFollowsTheDevice)
 {
     const OutcomeCase& p = GetParam();
     const ImageBuilder image = ImageBuilder().Payload(PatternBytes(200, 3));
@@ -75,25 +76,44 @@ TEST_P(UpdateOutcome, EndsTheLoopAndThenFollowsTheDevice)
     EXPECT_EQ(receiver->Payload() == image.PayloadBytes(), p.payloadComplete);
     EXPECT_EQ(receiver->UpdateDone(), p.payloadComplete);
     EXPECT_FALSE(engine.Context().m_ImageFile);
+    ASSERT_TRUE(engine.LastOutcome());
+    EXPECT_EQ(engine.LastOutcome()->ending, p.ending);
 }
 
 const OutcomeCase OutcomeCases[] = {
-    {"Success", [](EmulatedReceiver&, ScriptedUser&) {}, true, {}, TextUpdateSucceeded, true, true},
+    {"Success",
+     [](EmulatedReceiver&, ScriptedUser&) {},
+     true,
+     {},
+     TextUpdateSucceeded,
+     true,
+     true,
+     UpdateEnding::Succeeded},
     {"FailureStatus",
      [](EmulatedReceiver& r, ScriptedUser&) { r.FailAtChunk(3, StatusFailure15); },
      true,
      {TextUpdateFailed},
      0,
      false,
-     true},
-    {"CancelAtChooser", [](EmulatedReceiver&, ScriptedUser&) {}, false, {}, 0, false, true},
+     true,
+     UpdateEnding::ReceiverFailed},
+    {"AbortStatus",
+     [](EmulatedReceiver& r, ScriptedUser&) { r.FailAtChunk(2, StatusFailure18); },
+     true,
+     {TextUpdateFailed},
+     0,
+     false,
+     true,
+     UpdateEnding::ReceiverAborted},
+    {"CancelAtChooser", [](EmulatedReceiver&, ScriptedUser&) {}, false, {}, 0, false, true, UpdateEnding::NoFileChosen},
     {"CancelAtConfirmation",
      [](EmulatedReceiver&, ScriptedUser& u) { u.QueuePromptAnswer(2); },
      true,
      {},
      0,
      false,
-     true},
+     true,
+     UpdateEnding::NotConfirmed},
     // Unplugged mid-stream: the update fails instead of polling a device that is gone.
     {"UnpluggedMidStream",
      [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(2); },
@@ -101,14 +121,16 @@ const OutcomeCase OutcomeCases[] = {
      {TextUpdateFailed},
      0,
      false,
-     false},
+     false,
+     UpdateEnding::ReceiverUnplugged},
     {"UnpluggedAtFirmwareInformation",
      [](EmulatedReceiver& r, ScriptedUser&) { r.UnplugAtChunk(0); },
      true,
      {TextUpdateFailed},
      0,
      false,
-     false},
+     false,
+     UpdateEnding::ReceiverUnplugged},
     // Gone while the success message is shown: the rescan turns the button off and empties the
     // status line.
     {"SuccessThenGoneBeforeTheRescan",
@@ -122,10 +144,11 @@ const OutcomeCase OutcomeCases[] = {
      {},
      TextUpdateSucceeded,
      true,
-     false},
+     false,
+     UpdateEnding::Succeeded},
 };
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, UpdateOutcome, testing::ValuesIn(OutcomeCases),
+INSTANTIATE_TEST_SUITE_P(Outcomes, UpdateOutcomes, testing::ValuesIn(OutcomeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Replies that come late leave reads empty; each is answered by a poll.

@@ -1,12 +1,12 @@
-#include "win32/PromptPosition.h"
+#include "app/PromptLayout.h"
 
 namespace {
 constexpr int OffsetX = 60;
 constexpr int OffsetY = 125;
 }  // namespace
 
-PromptPoint PromptPosition(int windowLeft, int windowTop, int windowWidth, int windowHeight, int screenWidth,
-                           int screenHeight)
+PixelPoint PromptPosition(int windowLeft, int windowTop, int windowWidth, int windowHeight, int screenWidth,
+                          int screenHeight)
 {
     if (windowLeft != 0 && windowTop != 0)
         return {windowLeft + OffsetX, windowTop + OffsetY};

@@ -1,0 +1,24 @@
+#pragma once
+// What the application reaches the machine through: the HID bus, the USB device list, the
+// device-change watcher, the drives, the program's folder (where the drive copy stages its
+// image) and the copy onto the drive. Each front end's main passes the machine's own
+// (CMachineSeams); tests pass emulated ones.
+#include "device/DeviceWatcher.h"
+#include "device/HidBus.h"
+#include "device/UsbDeviceList.h"
+#include "drivecopy/FileCopy.h"
+#include "drivecopy/VolumeList.h"
+
+#include <filesystem>
+
+struct AppSeams {
+    IHidBus& hidBus;
+    IUsbDeviceList& usbDevices;
+    // Null for a front end that follows no device changes (the terminal runs one command).
+    IDeviceWatcher* watcher;
+    const IVolumeList& volumes;
+    std::filesystem::path programFolder;
+    // The copy onto the device's drive; the machine's flushed copy, bound to a 104 KiB drive,
+    // when null.
+    const IFileCopy* fileCopy = nullptr;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// What the application needs from a front end (the Qt window, the Win32 window, the
+// terminal): the blocking dialogs the engine asks for, and drawing the state the application
+// keeps (the Update button, the status line, the progress bar). The application decides what
+// is shown; the front end only shows it.
+//
+// Any thread may call, as with IUserInterface: the dialogs block their caller until the user
+// has answered (and answer "cancelled" at once while the front end is closing), the drawing
+// calls until the front end has drawn, except ShowProgress, which never waits.
+#include "common/DatImage.h"
+#include "common/UserInterface.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The status line: the receiver's version, or why an attached receiver cannot be used.
+struct StatusLine {
+    std::wstring text;
+    std::wstring tooltip;  // the explanation and its fix, while the line says "no access"
+
+    bool operator==(const StatusLine&) const = default;
+};
+
+struct ProgressPosition {
+    unsigned percent = 0;  // 0 to 100
+    std::uint64_t sentBytes = 0;  // payload bytes sent, no more than totalBytes
+    std::uint64_t totalBytes = 0;  // the payload's length; 0 while no stream has begun
+
+    bool operator==(const ProgressPosition&) const = default;
+};
+
+class IFrontEnd {
+public:
+    virtual ~IFrontEnd() = default;
+
+    // The dialogs, as IUserInterface describes them.
+    virtual int ShowPrompt(std::wstring text, int form) = 0;
+    virtual int ConfirmImage(const std::wstring& text, const FirmwareInfo& record)
+    {
+        (void)record;
+        return ShowPrompt(text, PromptFormOkCancel);
+    }
+    virtual void ShowMessageBox(const std::wstring& text, const std::wstring& caption) = 0;
+    virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                                   const std::wstring& initialFolder) = 0;
+
+    // Drawing: each is called whenever its part of the state changes.
+    virtual void ShowUpdateButton(bool enabled) = 0;
+    virtual void ShowStatusLine(const StatusLine& line) = 0;
+    virtual void ShowProgress(const ProgressPosition& position) = 0;
+};

@@ -1,0 +1,232 @@
+#include "app/UpdateApplication.h"
+
+#include "common/Texts.h"
+#include "device/Hid.h"
+#include "drivecopy/DriveCopy.h"
+#include "drivecopy/FileCopy.h"
+#include "protocol/UpdateEngine.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned ProgressMaximum = 100;
+
+// A watcher that never starts, for a front end that follows no device changes.
+class CInertWatcher : public IDeviceWatcher {
+public:
+    bool Start() override { return false; }
+    void Stop() override {}
+    int Descriptor() const override { return -1; }
+    void SetEventsWaitingHandler(std::function<void()> /*handler*/) override {}
+    std::vector<std::uint32_t> TakeEvents() override { return {}; }
+};
+
+}  // namespace
+
+struct CUpdateApplication::Core {
+    Core(const AppSeams& seams, IUserInterface& user)
+        : seams(seams)
+        , hid(seams.hidBus, seams.usbDevices, seams.watcher != nullptr ? *seams.watcher : inertWatcher)
+        , driveCopy(user, seams.volumes, seams.programFolder, seams.fileCopy != nullptr ? *seams.fileCopy : fileCopy)
+        , engine(hid, user, [this] { return driveCopy.RunDriveCopy(); })
+    {
+    }
+
+    const AppSeams seams;
+    CInertWatcher inertWatcher;
+    FlushedFileCopy fileCopy;
+    // The workers use all of these through the engine; it is declared last so that it is
+    // built after them, and it joins its workers before any of them goes.
+    CHid hid;
+    CDriveCopy driveCopy;
+    CUpdateEngine engine;
+};
+
+CUpdateApplication::CUpdateApplication(const AppSeams& seams, IFrontEnd& frontEnd)
+    : m_FrontEnd(frontEnd)
+    , m_Core(std::make_unique<Core>(seams, static_cast<IUserInterface&>(*this)))
+{
+    // The dialog's reset: no update running, a version query outstanding, no stream.
+    m_Core->engine.ResetUpdateContext();
+}
+
+CUpdateApplication::~CUpdateApplication()
+{
+    Close();
+}
+
+void CUpdateApplication::Start(IDeviceNotifyWindow* window)
+{
+    // Before the first scan, which registers the window for HID arrivals and removals. The
+    // window follows every other device change from the start: a drive-copy model attached
+    // now keeps that registration from being made until it goes.
+    m_Core->hid.m_hNotifyWnd = window;
+    m_Core->hid.WatchDeviceChanges();
+    m_Core->engine.FirstDeviceCheck();
+}
+
+void CUpdateApplication::OnDeviceChange(std::uint32_t eventType)
+{
+    m_Core->engine.HandleDeviceChange(eventType);
+}
+
+void CUpdateApplication::OnUpdateButton()
+{
+    m_Core->engine.OnUpdateButton();
+}
+
+void CUpdateApplication::Close()
+{
+    m_Core->engine.Shutdown();
+}
+
+AppState CUpdateApplication::State() const
+{
+    std::lock_guard lock(m_StateMutex);
+    return m_State;
+}
+
+std::optional<UpdateOutcome> CUpdateApplication::LastOutcome() const
+{
+    return m_Core->engine.LastOutcome();
+}
+
+bool CUpdateApplication::WorkersRunning() const
+{
+    return m_Core->engine.WorkersRunning();
+}
+
+bool CUpdateApplication::UpdateRunning() const
+{
+    return m_Core->engine.UpdateRunning();
+}
+
+DeviceScan CUpdateApplication::ScanDevices()
+{
+    DeviceScan scan;
+    if (m_Core->hid.FindUpdateDevice() != 0) {
+        // A drive-copy model wins over the receiver, as in the discovery.
+        if (m_Core->hid.DriveCopyMode != 0) {
+            scan.found = DeviceScan::Found::DriveCopyModel;
+        } else {
+            scan.found = DeviceScan::Found::Receiver;
+            scan.receiverPath = m_Core->hid.DevicePath();
+        }
+    }
+    scan.receiverProblem = m_Core->hid.ScanFailure();
+    return scan;
+}
+
+std::vector<UpdateDeviceEntry> CUpdateApplication::ListDevices()
+{
+    return ListUpdateDevices(m_Core->seams.usbDevices, m_Core->seams.hidBus);
+}
+
+std::wstring CUpdateApplication::FindDeviceDrive() const
+{
+    return m_Core->driveCopy.FindDeviceDrive();
+}
+
+HidFailure CUpdateApplication::OpenReceiver()
+{
+    if (m_Core->hid.OpenHidByPath() != 0)
+        return {};
+    return m_Core->hid.LastFailure();
+}
+
+HidFailure CUpdateApplication::ChannelFailure() const
+{
+    return m_Core->hid.LastFailure();
+}
+
+void CUpdateApplication::QueryVersion()
+{
+    m_Core->engine.StartVersionQuery();
+}
+
+int CUpdateApplication::ShowPrompt(std::wstring text, int form)
+{
+    return m_FrontEnd.ShowPrompt(std::move(text), form);
+}
+
+int CUpdateApplication::ConfirmImage(const std::wstring& text, const FirmwareInfo& record)
+{
+    return m_FrontEnd.ConfirmImage(text, record);
+}
+
+void CUpdateApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption)
+{
+    m_FrontEnd.ShowMessageBox(text, caption);
+}
+
+std::optional<std::wstring> CUpdateApplication::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                                           const std::wstring& initialFolder)
+{
+    return m_FrontEnd.ChooseFile(filterText, pattern, initialFolder);
+}
+
+void CUpdateApplication::EnableUpdateButton(bool enable)
+{
+    {
+        std::lock_guard lock(m_StateMutex);
+        m_State.updateButtonEnabled = enable;
+    }
+    m_FrontEnd.ShowUpdateButton(enable);
+}
+
+void CUpdateApplication::ShowStatusLine(bool show)
+{
+    // A receiver whose node may not be opened would otherwise look exactly like no receiver:
+    // the emptied line says so instead, and its tooltip names the fix.
+    const HidFailure problem = m_Core->hid.ScanFailure();
+    StatusLine line;
+    if (show) {
+        std::lock_guard lock(m_StateMutex);
+        line.text = m_State.statusText;
+    } else if (problem.kind == HidFailureKind::PermissionDenied) {
+        line = {LoadText(TextReceiverNoAccess), LoadText(TextReceiverNoAccessHelp)};
+    }
+    {
+        std::lock_guard lock(m_StateMutex);
+        m_State.receiverProblem = problem;
+    }
+    DrawStatusLine(line);
+}
+
+void CUpdateApplication::SetStatusText(const std::wstring& text)
+{
+    {
+        std::lock_guard lock(m_StateMutex);
+        // The engine stores the word it reports just before the text.
+        m_State.versionWord = m_Core->engine.Context().LoopSentinel.load();
+    }
+    DrawStatusLine({text, {}}, text);
+}
+
+void CUpdateApplication::DrawStatusLine(const StatusLine& line, std::optional<std::wstring> statusText)
+{
+    {
+        std::lock_guard lock(m_StateMutex);
+        if (statusText)
+            m_State.statusText = std::move(*statusText);
+        m_State.statusLine = line;
+    }
+    m_FrontEnd.ShowStatusLine(line);
+}
+
+void CUpdateApplication::SetProgress(unsigned position)
+{
+    // Called on the worker that has just sent the chunk, so the counts are the current ones.
+    const UpdateContext& context = m_Core->engine.Context();
+    ProgressPosition progress;
+    progress.percent = std::min(position, ProgressMaximum);
+    progress.totalBytes = context.ImageTotal;
+    // The last chunk may carry bytes from behind the payload.
+    progress.sentBytes = std::min<std::uint64_t>(context.m_SentBytes, progress.totalBytes);
+    {
+        std::lock_guard lock(m_StateMutex);
+        m_State.progress = progress;
+    }
+    m_FrontEnd.ShowProgress(progress);
+}
