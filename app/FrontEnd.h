@@ -1,17 +1,15 @@
 #pragma once
 // What the application needs from a front end (the Qt window, the Win32 window, the
-// terminal): the blocking dialogs the engine asks for, and drawing the state the application
-// keeps (the Update button, the status line, the progress bar). The application decides what
-// is shown; the front end only shows it.
+// terminal): the dialogs the engine asks for (IUserDialogs), and drawing the state the
+// application keeps (the Update button, the status line, the progress bar). The application
+// decides what is shown; the front end only shows it.
 //
 // Any thread may call, as with IUserInterface: the dialogs block their caller until the user
 // has answered (and answer "cancelled" at once while the front end is closing), the drawing
 // calls until the front end has drawn, except ShowProgress, which never waits.
-#include "common/DatImage.h"
 #include "common/UserInterface.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // The status line: the receiver's version, or why an attached receiver cannot be used.
@@ -30,21 +28,8 @@ struct ProgressPosition {
     bool operator==(const ProgressPosition&) const = default;
 };
 
-class IFrontEnd {
+class IFrontEnd : public IUserDialogs {
 public:
-    virtual ~IFrontEnd() = default;
-
-    // The dialogs, as IUserInterface describes them.
-    virtual int ShowPrompt(std::wstring text, int form) = 0;
-    virtual int ConfirmImage(const std::wstring& text, const FirmwareInfo& record)
-    {
-        (void)record;
-        return ShowPrompt(text, PromptFormOkCancel);
-    }
-    virtual void ShowMessageBox(const std::wstring& text, const std::wstring& caption) = 0;
-    virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                                   const std::wstring& initialFolder) = 0;
-
     // Drawing: each is called whenever its part of the state changes.
     virtual void ShowUpdateButton(bool enabled) = 0;
     virtual void ShowStatusLine(const StatusLine& line) = 0;

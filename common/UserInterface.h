@@ -21,9 +21,10 @@ constexpr int PromptOk = 1;
 constexpr int PromptCancel = 2;
 constexpr int PromptNotShown = -1;
 
-class IUserInterface {
+// The dialogs that wait for the user's answer.
+class IUserDialogs {
 public:
-    virtual ~IUserInterface() = default;
+    virtual ~IUserDialogs() = default;
 
     // The tool's own prompt. form 1: OK and Cancel; any other value: OK alone.
     // Returns 1 for OK, 2 for Cancel or closing, -1 when the prompt cannot be shown.
@@ -48,12 +49,16 @@ public:
     // Returns the chosen full path, or nothing when the user cancelled.
     virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
                                                    const std::wstring& initialFolder) = 0;
+};
 
+// The dialogs, and the controls the device side changes.
+class IUserInterface : public IUserDialogs {
+public:
     // The Update button, control 123.
     virtual void EnableUpdateButton(bool enable) = 0;
 
     // The status line, control 116: true shows the status text, false empties the line
-    // (the status text itself is kept). A front end may say there, instead of nothing, why an
+    // (the status text itself is kept). The application says there, instead of nothing, why an
     // attached receiver cannot be used (CHid::ScanFailure).
     virtual void ShowStatusLine(bool show) = 0;
 

@@ -36,18 +36,7 @@ TextId ResultText(UpdateEnding ending)
     }
 }
 
-const IFileCopy& MachineFileCopy()
-{
-    static const FlushedFileCopy copier;
-    return copier;
-}
-
 }  // namespace
-
-CDriveCopy::CDriveCopy(IUserInterface& user)
-    : CDriveCopy(user, SystemVolumes(), ProgramFolder(), MachineFileCopy())
-{
-}
 
 CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
                        const IFileCopy& copier)

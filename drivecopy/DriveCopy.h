@@ -15,9 +15,6 @@
 
 class CDriveCopy {
 public:
-    // The machine's mounted drives, the program's own folder and the flushed copy.
-    explicit CDriveCopy(IUserInterface& user);
-
     CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
                const IFileCopy& copier);
 

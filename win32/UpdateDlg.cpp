@@ -92,9 +92,6 @@ CUpdateDlg::CUpdateDlg(const AppSeams& seams)
     : m_Progress([this] { return m_hWnd != nullptr && PostMessageW(m_hWnd, WmShowProgress, 0, 0) != FALSE; })
     , m_App(seams, *this)
 {
-    m_DriveCopy.RunDriveCopy();
-})
-{
     // Every text of the tool, also those the workers and the drive copy show, follows the
     // system's UI language, as the window's own do.
     SetUiLanguageSource(SystemUiLanguage);

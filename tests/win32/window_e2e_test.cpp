@@ -92,6 +92,27 @@ TEST_F(WindowTest, DeviceChangesFollowTheReceiverAndOtherEventsStartNoScan)
     EXPECT_GE(receiver->VersionQueryCount(), 1u);
 }
 
+// The machine's device watcher tells the window of arrivals and removals as well: its events
+// reach the same handling on the GUI thread.
+TEST_F(WindowTest, TheWatchersEventsFollowTheReceiver)
+{
+    OpenWindow();
+    ASSERT_TRUE(WorkersEnd());
+    EXPECT_TRUE(watcher.Started());
+    EXPECT_FALSE(ButtonEnabled());
+
+    receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    watcher.PostHidArrival();
+    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS_LINE) == L"V1.23"; }));
+    EXPECT_TRUE(ButtonEnabled());
+
+    receiver->Unplug();
+    bus.RemoveInterface(ReceiverPath);
+    watcher.PostHidRemoval();
+    ASSERT_TRUE(PumpUntil([&] { return !ButtonEnabled(); }));
+    EXPECT_EQ(Text(IDC_STATUS_LINE), L"");
+}
+
 TEST_F(WindowTest, WholeUpdateEndsWithTheSuccessMessageAndTheReceiverHoldsThePayload)
 {
     OpenWithReceiver();
