@@ -1,6 +1,7 @@
 #include "win32/UpdateDlg.h"
 
 #include "common/Texts.h"
+#include "win32/ClosingWait.h"
 #include "win32/PromptDlg.h"
 #include "win32/PromptPosition.h"
 #include "win32/ResourceIds.h"
@@ -13,7 +14,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 CUpdateDlg* MainDialog = nullptr;
@@ -300,22 +300,9 @@ void CUpdateDlg::EndWorkers()
 
     // The workers may be inside a window call onto this thread (EnableWindow, SetWindowTextW,
     // a modal window enabling its owner again): serve those while waiting for the workers.
-    const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread closer([this, ended] {
-        m_Engine.Shutdown();
-        SetEvent(ended);
-    });
-    for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjects(1, &ended, FALSE, CloseRoundMilliseconds, QS_SENDMESSAGE);
-        MSG sent{};
-        PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0)
-            break;
-        if (woke == WAIT_TIMEOUT)
-            m_Guard.CloseOpenModals(m_hWnd);  // a modal window that appeared since the last round
-    }
-    closer.join();
-    CloseHandle(ended);
+    // Each round closes a modal window that appeared since the last one.
+    RunServingSentCalls([this] { m_Engine.Shutdown(); }, [this] { m_Guard.CloseOpenModals(m_hWnd); },
+                        CloseRoundMilliseconds);
 }
 
 bool CUpdateDlg::OnGuiThread() const
