@@ -2,6 +2,7 @@
 
 #include "common/Texts.h"
 #include "win32/ClosingWait.h"
+#include "win32/OpenFileRequest.h"
 #include "win32/PromptDlg.h"
 #include "win32/PromptPosition.h"
 #include "win32/ResourceIds.h"
@@ -14,7 +15,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <vector>
 
 CUpdateDlg* MainDialog = nullptr;
 
@@ -415,20 +415,11 @@ std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterTex
     if (m_FileChooser)
         return m_FileChooser(filterText, pattern, initialFolder);
 
-    const std::wstring filter = FilterList(filterText, pattern);
-    std::vector<wchar_t> file(32768, L'\0');
-    OPENFILENAMEW chooser{};
-    chooser.lStructSize = sizeof chooser;
-    chooser.hwndOwner = m_hWnd;
-    chooser.lpstrFilter = filter.c_str();
-    chooser.nFilterIndex = 1;
-    chooser.lpstrFile = file.data();
-    chooser.nMaxFile = static_cast<DWORD>(file.size());
-    chooser.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-    chooser.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&chooser))
+    // Opens in the given folder, with the pattern as its file name.
+    COpenFileRequest request(m_hWnd, FilterList(filterText, pattern), initialFolder, pattern);
+    if (!GetOpenFileNameW(&request.Record()))
         return std::nullopt;
-    return std::wstring(file.data());
+    return request.ChosenPath();
 }
 
 void CUpdateDlg::EnableUpdateButton(bool enable)
