@@ -97,7 +97,7 @@ TEST_F(WindowTest, TheSystemsFileChooserOpensInTheCurrentFolderEveryTime)
     std::filesystem::create_directories(second);
     usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
     OpenWindow(/*useRealChooser=*/true);
-    ASSERT_TRUE(ButtonEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
 
     for (const auto& folder : {first, second, first}) {
         CurrentFolderFor current(folder);

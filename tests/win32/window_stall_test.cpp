@@ -7,6 +7,7 @@
 #include "drivecopy/windows/DriveLetterVolumeList.h"
 #include "tests/support/windows/PipeHidBus.h"
 
+#include <algorithm>
 #include <condition_variable>
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(StalledMachineTest, DriveCopyPassesADriveThatNeverAnswersAndClosingEnds)
     drives->device = names.back() + L"\\";
     usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
     OpenWindow();
-    ASSERT_TRUE(ButtonEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
 
     const auto image = ImageBuilder().BodyLength(300).Version(205).Payload(PatternBytes(2048, 4)).Bytes();
     const auto imageFile = root.Write("drive.dat", image);
@@ -141,6 +142,7 @@ TEST_F(StalledMachineTest, ClosingWhileTheDriveCopyAsksADriveThatNeverAnswersEnd
         drives->hung.push_back(name + L"\\");
     usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
     OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
     AnswerChooserWith(root.Write("drive.dat", ImageBuilder().BodyLength(300).Payload(PatternBytes(64)).Bytes()));
     ClickUpdate();
     ASSERT_TRUE(PumpUntil([&] { return drives->Waiting() == 1; }));
