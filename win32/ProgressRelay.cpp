@@ -9,16 +9,22 @@ CProgressRelay::CProgressRelay(std::function<bool()> notify)
 
 void CProgressRelay::Publish(unsigned position)
 {
-    if (m_Latest.exchange(position, std::memory_order_acq_rel) == position)
+    const bool changed = m_Latest.exchange(position, std::memory_order_acq_rel) != position;
+    if (!changed && !m_Unsent.load(std::memory_order_acquire))
         return;
-    if (m_Pending.exchange(true, std::memory_order_acq_rel))
+    if (m_Queued.exchange(true, std::memory_order_acq_rel))
         return;  // the waiting notification will pick this position up
-    if (!m_Notify())
-        m_Pending.store(false, std::memory_order_release);
+    // The one publisher that holds the queue mark tries; a failure is left for the next one.
+    m_Unsent.store(false, std::memory_order_release);
+    if (!m_Notify()) {
+        m_Unsent.store(true, std::memory_order_release);
+        m_Queued.store(false, std::memory_order_release);
+    }
 }
 
 unsigned CProgressRelay::Take()
 {
-    m_Pending.store(false, std::memory_order_release);
+    m_Queued.store(false, std::memory_order_release);
+    m_Unsent.store(false, std::memory_order_release);
     return m_Latest.load(std::memory_order_acquire);
 }

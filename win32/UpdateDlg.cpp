@@ -3,6 +3,8 @@
 #include "app/PromptLayout.h"
 #include "app/WindowTexts.h"
 #include "common/Texts.h"
+#include "win32/ClosingWait.h"
+#include "win32/OpenFileRequest.h"
 #include "win32/PromptDlg.h"
 #include "win32/ResourceIds.h"
 
@@ -10,8 +12,6 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <thread>
-#include <vector>
 
 CUpdateDlg* MainDialog = nullptr;
 
@@ -292,22 +292,8 @@ void CUpdateDlg::EndWorkers()
 
     // The workers may be inside a window call onto this thread (EnableWindow, SetWindowTextW,
     // a modal window enabling its owner again): serve those while waiting for the workers.
-    const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread closer([this, ended] {
-        m_App.Close();
-        SetEvent(ended);
-    });
-    for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjects(1, &ended, FALSE, CloseRoundMilliseconds, QS_SENDMESSAGE);
-        MSG sent{};
-        PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0)
-            break;
-        if (woke == WAIT_TIMEOUT)
-            m_Guard.CloseOpenModals(m_hWnd);  // a modal window that appeared since the last round
-    }
-    closer.join();
-    CloseHandle(ended);
+    // Each round closes a modal window that appeared since the last one.
+    RunServingSentCalls([this] { m_App.Close(); }, [this] { m_Guard.CloseOpenModals(m_hWnd); }, CloseRoundMilliseconds);
 }
 
 bool CUpdateDlg::OnGuiThread() const
@@ -408,20 +394,11 @@ std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterTex
     if (m_FileChooser)
         return m_FileChooser(filterText, pattern, initialFolder);
 
-    const std::wstring filter = FilterList(filterText, pattern);
-    std::vector<wchar_t> file(32768, L'\0');
-    OPENFILENAMEW chooser{};
-    chooser.lStructSize = sizeof chooser;
-    chooser.hwndOwner = m_hWnd;
-    chooser.lpstrFilter = filter.c_str();
-    chooser.nFilterIndex = 1;
-    chooser.lpstrFile = file.data();
-    chooser.nMaxFile = static_cast<DWORD>(file.size());
-    chooser.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-    chooser.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&chooser))
+    // Opens in the given folder, with the pattern as its file name.
+    COpenFileRequest request(m_hWnd, FilterList(filterText, pattern), initialFolder, pattern);
+    if (!GetOpenFileNameW(&request.Record()))
         return std::nullopt;
-    return std::wstring(file.data());
+    return request.ChosenPath();
 }
 
 void CUpdateDlg::ShowUpdateButton(bool enabled)

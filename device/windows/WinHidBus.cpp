@@ -3,6 +3,7 @@
 #include "device/windows/HidApi.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -14,82 +15,179 @@ bool MeansUnplugged(DWORD error)
            || error == ERROR_INVALID_HANDLE;
 }
 
-class ManualResetEvent {
+// How long a cancelled read or write is given to finish. Until it has, the system may still
+// write into its buffer and record, so they are neither reused nor freed.
+constexpr DWORD CancelLimitMs = 1000;
+
+// One direction of overlapped I/O on a handle: its event, its record and its buffer, made once
+// with the handle and reused by every read (or every write).
+class OverlappedIo {
 public:
-    ManualResetEvent()
+    OverlappedIo()
         : m_Event(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
     }
-    ~ManualResetEvent()
+    ~OverlappedIo()
     {
         if (m_Event != nullptr)
             CloseHandle(m_Event);
     }
-    ManualResetEvent(const ManualResetEvent&) = delete;
-    ManualResetEvent& operator=(const ManualResetEvent&) = delete;
-    HANDLE Get() const { return m_Event; }
+    OverlappedIo(const OverlappedIo&) = delete;
+    OverlappedIo& operator=(const OverlappedIo&) = delete;
+
+    bool Made() const { return m_Event != nullptr; }
+    bool InFlight() const { return m_InFlight; }
+    std::vector<std::uint8_t>& Buffer() { return m_Buffer; }
+    OVERLAPPED& Record() { return m_Record; }
+
+    // True when the slot may start an I/O: none was left in flight, or the one left in flight
+    // has finished since, or within waitMs (its outcome no longer matters). Waiting keeps
+    // the caller's pace: a slot that stays busy costs each call its wait, as a device that
+    // does not answer would.
+    bool Free(HANDLE file, DWORD waitMs)
+    {
+        if (!m_InFlight)
+            return true;
+        if (WaitForSingleObject(m_Event, waitMs) != WAIT_OBJECT_0)
+            return false;
+        DWORD ignored = 0;
+        GetOverlappedResult(file, &m_Record, &ignored, FALSE);
+        m_InFlight = false;
+        return true;
+    }
+
+    // A fresh record for the next I/O.
+    OVERLAPPED* Prepare()
+    {
+        ResetEvent(m_Event);
+        m_Record = OVERLAPPED{};
+        m_Record.hEvent = m_Event;
+        return &m_Record;
+    }
+
+    enum class Outcome {
+        Done,  // finished: transferred holds the byte count
+        Failed,  // finished with an error: error holds it (ERROR_OPERATION_ABORTED when cancelled)
+        Stuck,  // cancelled, but not finished within the cancel limit; the slot stays in flight
+    };
+
+    // Waits for the started I/O at most limitMs; one that has not finished by then is
+    // cancelled and given the cancel limit to finish. An I/O that finished between the wait and
+    // the cancel counts as done.
+    Outcome Wait(HANDLE file, DWORD limitMs, DWORD& transferred, DWORD& error, bool& waitedOut)
+    {
+        waitedOut = WaitForSingleObject(m_Event, limitMs) != WAIT_OBJECT_0;
+        if (waitedOut) {
+            CancelIoEx(file, &m_Record);
+            if (WaitForSingleObject(m_Event, CancelLimitMs) != WAIT_OBJECT_0) {
+                m_InFlight = true;
+                return Outcome::Stuck;
+            }
+        }
+        transferred = 0;
+        if (!GetOverlappedResult(file, &m_Record, &transferred, FALSE)) {
+            error = GetLastError();
+            return Outcome::Failed;
+        }
+        return Outcome::Done;
+    }
+
+    // After the file's handle is closed: waits the cancel limit for an I/O left in flight.
+    bool Settled() { return !m_InFlight || WaitForSingleObject(m_Event, CancelLimitMs) == WAIT_OBJECT_0; }
 
 private:
     HANDLE m_Event;
+    OVERLAPPED m_Record{};
+    std::vector<std::uint8_t> m_Buffer;
+    bool m_InFlight = false;
 };
 
-// One open HID interface. The handle is overlapped: a read waits at most its timeout, and a
-// write waits for its own completion, so it behaves as a synchronous write.
+// One open HID interface. The handle is overlapped: a read waits at most its timeout, a write
+// at most the write limit; either is cancelled then. Reads and writes each have their own
+// event, record and buffer, so one reader and one writer may use the handle at the same time.
 class WinHidHandle : public IHidHandle {
 public:
-    explicit WinHidHandle(HANDLE handle)
-        : m_Handle(handle)
+    // The handle's object, taking the file over; nullptr (the file closed) when its events
+    // cannot be made.
+    static std::unique_ptr<WinHidHandle> Make(HANDLE file, DWORD writeLimitMs)
     {
+        auto handle = std::unique_ptr<WinHidHandle>(new WinHidHandle(file, writeLimitMs));
+        if (!handle->m_Reading->Made() || !handle->m_Writing->Made())
+            return nullptr;
+        return handle;
     }
-    ~WinHidHandle() override { CloseHandle(m_Handle); }
+
+    ~WinHidHandle() override
+    {
+        for (auto* io : {&m_Reading, &m_Writing}) {
+            if ((*io)->InFlight())
+                CancelIoEx(m_Handle, &(*io)->Record());
+        }
+        CloseHandle(m_Handle);
+        // An I/O that still has not finished may yet write into its buffer and record: they
+        // are left to it rather than freed under it.
+        for (auto* io : {&m_Reading, &m_Writing}) {
+            if (!(*io)->Settled())
+                static_cast<void>(io->release());
+        }
+    }
     WinHidHandle(const WinHidHandle&) = delete;
     WinHidHandle& operator=(const WinHidHandle&) = delete;
 
     HidWriteResult Write(const std::uint8_t* report, std::size_t length) override
     {
-        ManualResetEvent event;
-        if (event.Get() == nullptr)
-            return HidWriteResult::Error;
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = event.Get();
-        DWORD written = 0;
-        if (!WriteFile(m_Handle, report, static_cast<DWORD>(length), nullptr, &overlapped)
+        // The report is copied: a write given up keeps nothing of the caller's.
+        OverlappedIo& io = *m_Writing;
+        if (!io.Free(m_Handle, m_WriteLimitMs))
+            return HidWriteResult::Error;  // an earlier write the device never took still hangs
+        io.Buffer().assign(report, report + length);
+        if (!WriteFile(m_Handle, io.Buffer().data(), static_cast<DWORD>(length), nullptr, io.Prepare())
             && GetLastError() != ERROR_IO_PENDING)
             return Failure(GetLastError());
-        if (!GetOverlappedResult(m_Handle, &overlapped, &written, TRUE))
-            return Failure(GetLastError());
-        return HidWriteResult::Written;
+        DWORD written = 0;
+        DWORD error = 0;
+        bool waitedOut = false;
+        switch (io.Wait(m_Handle, m_WriteLimitMs, written, error, waitedOut)) {
+        case OverlappedIo::Outcome::Done:
+            return HidWriteResult::Written;
+        case OverlappedIo::Outcome::Failed:
+            return error == ERROR_OPERATION_ABORTED ? HidWriteResult::Error : Failure(error);
+        case OverlappedIo::Outcome::Stuck:
+            break;
+        }
+        return HidWriteResult::Error;
     }
 
     HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) override
     {
-        ManualResetEvent event;
-        if (event.Get() == nullptr)
-            return HidReadResult::Error;
-        // A private buffer and record per read: a read given up leaves the caller's buffer alone.
-        std::vector<std::uint8_t> report(capacity);
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = event.Get();
-        if (!ReadFile(m_Handle, report.data(), static_cast<DWORD>(report.size()), nullptr, &overlapped)
+        // The handle's own buffer and record: a read given up leaves the caller's buffer alone.
+        OverlappedIo& io = *m_Reading;
+        const DWORD limit = timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs);
+        if (!io.Free(m_Handle, limit))
+            return HidReadResult::Timeout;  // an earlier read still hangs after its cancel
+        if (io.Buffer().size() < capacity)
+            io.Buffer().resize(capacity);
+        if (!ReadFile(m_Handle, io.Buffer().data(), static_cast<DWORD>(capacity), nullptr, io.Prepare())
             && GetLastError() != ERROR_IO_PENDING)
             return MeansUnplugged(GetLastError()) ? HidReadResult::Gone : HidReadResult::Error;
 
-        const DWORD waited = WaitForSingleObject(event.Get(), timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
-        if (waited != WAIT_OBJECT_0) {
-            // The read is cancelled and waited for before its buffer and record go away.
-            CancelIo(m_Handle);
-        }
         DWORD read = 0;
-        if (!GetOverlappedResult(m_Handle, &overlapped, &read, TRUE)) {
-            const DWORD error = GetLastError();
+        DWORD error = 0;
+        bool waitedOut = false;
+        switch (io.Wait(m_Handle, limit, read, error, waitedOut)) {
+        case OverlappedIo::Outcome::Done:
+            break;
+        case OverlappedIo::Outcome::Failed:
             if (error == ERROR_OPERATION_ABORTED)
-                return waited == WAIT_TIMEOUT ? HidReadResult::Timeout : HidReadResult::Error;
+                return waitedOut ? HidReadResult::Timeout : HidReadResult::Error;
             return MeansUnplugged(error) ? HidReadResult::Gone : HidReadResult::Error;
+        case OverlappedIo::Outcome::Stuck:
+            return HidReadResult::Error;
         }
         // A report that came between the wait and the cancel is passed on, not lost.
         if (read == 0)
-            return waited == WAIT_TIMEOUT ? HidReadResult::Timeout : HidReadResult::Error;
-        std::copy_n(report.begin(), read, buffer);
+            return waitedOut ? HidReadResult::Timeout : HidReadResult::Error;
+        std::copy_n(io.Buffer().begin(), read, buffer);
         length = read;
         return HidReadResult::Report;
     }
@@ -106,12 +204,21 @@ public:
     }
 
 private:
+    WinHidHandle(HANDLE file, DWORD writeLimitMs)
+        : m_Handle(file)
+        , m_WriteLimitMs(writeLimitMs)
+    {
+    }
+
     static HidWriteResult Failure(DWORD error)
     {
         return MeansUnplugged(error) ? HidWriteResult::Gone : HidWriteResult::Error;
     }
 
     HANDLE m_Handle;
+    DWORD m_WriteLimitMs;
+    std::unique_ptr<OverlappedIo> m_Reading = std::make_unique<OverlappedIo>();
+    std::unique_ptr<OverlappedIo> m_Writing = std::make_unique<OverlappedIo>();
 };
 
 // The interface path of one listed interface; empty when its detail cannot be read.
@@ -152,6 +259,11 @@ std::vector<std::string> WinHidBus::EnumerateInterfaces()
     return paths;
 }
 
+WinHidBus::WinHidBus(std::chrono::milliseconds writeLimit)
+    : m_WriteLimit(writeLimit)
+{
+}
+
 std::unique_ptr<IHidHandle> WinHidBus::Open(const std::string& path)
 {
     const std::wstring wide = WideFromUtf8(path);
@@ -161,5 +273,5 @@ std::unique_ptr<IHidHandle> WinHidBus::Open(const std::string& path)
                                       nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
-    return std::make_unique<WinHidHandle>(handle);
+    return WinHidHandle::Make(handle, static_cast<DWORD>(m_WriteLimit.count()));
 }

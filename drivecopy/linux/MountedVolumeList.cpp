@@ -4,14 +4,10 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <map>
-#include <mutex>
-#include <set>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -89,17 +85,11 @@ bool IsSkippedFilesystemType(std::string_view type)
     return false;
 }
 
-struct MountedVolumeList::Unanswered {
-    std::mutex mutex;
-    std::set<std::string> mountPoints;
-};
-
 MountedVolumeList::MountedVolumeList(std::filesystem::path mountTable, SizeQuery query,
                                      std::chrono::milliseconds answerLimit)
     : m_MountTable(std::move(mountTable))
     , m_Query(std::move(query))
-    , m_AnswerLimit(answerLimit)
-    , m_Unanswered(std::make_shared<Unanswered>())
+    , m_Asking(answerLimit)
 {
 }
 
@@ -129,34 +119,7 @@ std::uint64_t MountedVolumeList::TotalSize(const std::wstring& drive) const
     const auto path = PathFromWide(drive);
     if (!path)
         return 0;
-    const std::string mountPoint = path->native();
-    {
-        std::lock_guard lock(m_Unanswered->mutex);
-        if (!m_Unanswered->mountPoints.insert(mountPoint).second)
-            return 0;  // an earlier query of it still hangs
-    }
-
-    // The query thread owns what it uses, so it may outlive this call and this object.
-    auto answer = std::make_shared<std::promise<std::uint64_t>>();
-    std::future<std::uint64_t> size = answer->get_future();
-    const auto answered = [unanswered = m_Unanswered, mountPoint] {
-        std::lock_guard lock(unanswered->mutex);
-        unanswered->mountPoints.erase(mountPoint);
-    };
-    try {
-        std::thread([query = m_Query, answered, mountPoint, answer] {
-            const std::uint64_t bytes = query(mountPoint);
-            answered();
-            answer->set_value(bytes);
-        }).detach();
-    } catch (const std::system_error&) {
-        answered();  // no thread to ask on: the drive cannot be asked now
-        return 0;
-    }
-
-    if (size.wait_for(m_AnswerLimit) != std::future_status::ready)
-        return 0;
-    return size.get();
+    return m_Asking.Ask(drive, [query = m_Query, mountPoint = path->native()] { return query(mountPoint); });
 }
 
 std::uint64_t MountedVolumeList::StatvfsSize(const std::string& mountPoint)

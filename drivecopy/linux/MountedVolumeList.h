@@ -1,12 +1,12 @@
 #pragma once
 // The drives of this system: the mounted filesystems, named by their mount point.
+#include "drivecopy/BoundedSizeQuery.h"
 #include "drivecopy/VolumeList.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +60,7 @@ public:
     static std::uint64_t StatvfsSize(const std::string& mountPoint);
 
 private:
-    struct Unanswered;  // the mount points whose size query has not returned yet
-
     std::filesystem::path m_MountTable;
     SizeQuery m_Query;
-    std::chrono::milliseconds m_AnswerLimit;
-    std::shared_ptr<Unanswered> m_Unanswered;  // shared with the query threads
+    CBoundedSizeQuery m_Asking;
 };

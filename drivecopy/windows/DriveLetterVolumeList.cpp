@@ -1,29 +1,14 @@
 #include "drivecopy/windows/DriveLetterVolumeList.h"
 
+#include "drivecopy/windows/QuietDriveErrors.h"
+
 #include <windows.h>
 
-namespace {
-
-// Asking an empty floppy, card or disc drive for its size must fail quietly instead of
-// showing the system's "insert a disk" box. The thread's own error mode is used, so other
-// threads keep theirs, and it is put back afterwards.
-class QuietDriveErrors {
-public:
-    QuietDriveErrors() { m_Changed = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &m_Previous); }
-    ~QuietDriveErrors()
-    {
-        if (m_Changed)
-            SetThreadErrorMode(m_Previous, nullptr);
-    }
-    QuietDriveErrors(const QuietDriveErrors&) = delete;
-    QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
-
-private:
-    DWORD m_Previous = 0;
-    BOOL m_Changed = FALSE;
-};
-
-}  // namespace
+DriveLetterVolumeList::DriveLetterVolumeList(SizeQuery query, std::chrono::milliseconds answerLimit)
+    : m_Query(std::move(query))
+    , m_Asking(answerLimit)
+{
+}
 
 std::vector<std::wstring> DriveLetterVolumeList::DriveNames() const
 {
@@ -39,9 +24,15 @@ std::vector<std::wstring> DriveLetterVolumeList::DriveNames() const
 std::uint64_t DriveLetterVolumeList::TotalSize(const std::wstring& drive) const
 {
     // "E:" alone would name the drive's current folder; the root folder is asked.
-    const std::wstring root = drive.ends_with(L'\\') ? drive : drive + L'\\';
-    ULARGE_INTEGER total{};
+    std::wstring root = drive.ends_with(L'\\') ? drive : drive + L'\\';
+    return m_Asking.Ask(drive, [query = m_Query, root = std::move(root)] { return query(root); });
+}
+
+std::uint64_t DriveLetterVolumeList::DiskFreeSpaceSize(const std::wstring& root)
+{
+    // Runs on the query's own thread: the quiet error mode is set there.
     QuietDriveErrors quiet;
+    ULARGE_INTEGER total{};
     if (!GetDiskFreeSpaceExW(root.c_str(), nullptr, &total, nullptr))
         return 0;
     return total.QuadPart;

@@ -1,6 +1,7 @@
 #include "drivecopy/FileCopy.h"
 
 #include "common/WidePath.h"
+#include "drivecopy/windows/QuietDriveErrors.h"
 #include "drivecopy/windows/WindowsFile.h"
 
 #include <windows.h>
@@ -143,6 +144,10 @@ bool FlushedFileCopy::CopyToDrive(std::span<const std::uint8_t> image, const std
     const auto fileName = PathFromWide(name);
     if (!root || !fileName || fileName->empty() || fileName->has_parent_path() || fileName->has_root_name())
         return false;
+
+    // Runs on the drive-copy worker: a medium gone from the drive (a card pulled since the
+    // search) makes every step below fail quietly, never wait on the system's "no disk" box.
+    QuietDriveErrors quiet;
 
     // The root folder stays open for the whole copy; the drive's volume is told by it.
     const WindowsFile folder(CreateFileW(root->c_str(), FILE_READ_ATTRIBUTES,

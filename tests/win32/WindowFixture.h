@@ -58,7 +58,7 @@ protected:
     void OpenWindow(bool useRealChooser = false)
     {
         // Made here, run on the GUI thread: the test reads the application's state through it.
-        dialog = std::make_unique<CUpdateDlg>(AppSeams{bus, usb, &watcher, *volumeList, programFolder, fileCopy});
+        dialog = std::make_unique<CUpdateDlg>(AppSeams{*hidBus, usb, &watcher, *volumeList, programFolder, fileCopy});
         gui = std::thread([this, useRealChooser] {
             if (!useRealChooser)
                 dialog->SetFileChooser([this](const std::wstring& filter, const std::wstring&, const std::wstring&) {
@@ -153,6 +153,7 @@ protected:
     }
 
     EmulatedHidBus bus;
+    IHidBus* hidBus = &bus;  // the HID bus the window uses
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
     TempFolder root;

@@ -49,17 +49,34 @@ TEST(ProgressRelay, OnlyAChangedPositionNotifiesAndOneNotificationWaitsAtATime)
     EXPECT_EQ(relay.Take(), 100u);
 }
 
-TEST(ProgressRelay, ANotificationThatCannotBeQueuedIsTriedAgainAtTheNextChange)
+// A full queue refuses the notification: the same position is offered again at the next
+// publication, so the bar does not wait for the position to change; until then the position
+// counts as not taken, so the flush before a modal window still shows it.
+TEST(ProgressRelay, ANotificationThatCannotBeQueuedIsTriedAgainWithTheSamePosition)
 {
     Notifications notes;
     notes.accept = false;
     CProgressRelay relay(notes.Notify());
     relay.Publish(5);
-    EXPECT_FALSE(relay.Pending());
+    EXPECT_TRUE(relay.Pending());
+    relay.Publish(5);  // refused again
+    EXPECT_EQ(notes.queued, 0);
     notes.accept = true;
-    relay.Publish(6);
+    relay.Publish(5);
     EXPECT_EQ(notes.queued, 1);
-    EXPECT_EQ(relay.Take(), 6u);
+    relay.Publish(5);  // already on its way
+    EXPECT_EQ(notes.queued, 1);
+    EXPECT_EQ(relay.Take(), 5u);
+    EXPECT_FALSE(relay.Pending());
+    relay.Publish(5);  // handed over: nothing more to send
+    EXPECT_EQ(notes.queued, 1);
+
+    notes.accept = false;
+    relay.Publish(6);
+    notes.accept = true;
+    relay.Publish(7);  // a change after a refusal is sent as well
+    EXPECT_EQ(notes.queued, 2);
+    EXPECT_EQ(relay.Take(), 7u);
 }
 
 TEST(ProgressRelay, GuiThreadEndsWithTheLastPositionOfAStream)

@@ -247,7 +247,7 @@ TEST_F(WindowTest, DriveCopyModelCopiesTheImageOntoTheDrive)
 {
     usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
     OpenWindow();
-    ASSERT_TRUE(ButtonEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
     const auto image = ImageBuilder().BodyLength(300).Version(205).Payload(PatternBytes(2048, 4)).Bytes();
     AnswerChooserWith(root.Write("drive.dat", image));
     ClickUpdate();
@@ -274,7 +274,7 @@ TEST_F(WindowTest, DriveCopyLandsByteForByteOnARealDriveLetter)
     fileCopy = nullptr;  // bound to the real 104 KiB drive
     usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
     OpenWindow();
-    ASSERT_TRUE(ButtonEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
     const auto image = ImageBuilder().BodyLength(4000).Version(205).Payload(PatternBytes(2048, 6)).Bytes();
     AnswerChooserWith(root.Write("drive.dat", image));
     ClickUpdate();
