@@ -11,6 +11,13 @@ bool IsImageData(const std::uint8_t* report, std::size_t length)
     return length > 6 && report[2] == 0x00 && report[3] == 0x16 && report[6] == 0x00;
 }
 
+// The update-finished frame: id, length 5, 0x00, the data frame code, 01 00, subcommand 2.
+bool IsUpdateFinished(const std::uint8_t* report, std::size_t length)
+{
+    return length > 6 && report[2] == 0x00 && report[3] == 0x16 && report[4] == 0x01 && report[5] == 0x00
+           && report[6] == 0x02;
+}
+
 class MarkedHandle : public IHidHandle {
 public:
     MarkedHandle(MarkedHidBus& bus, std::unique_ptr<IHidHandle> inner)
@@ -63,6 +70,8 @@ std::unique_ptr<IHidHandle> MarkedHidBus::Open(const std::string& path)
 
 void MarkedHidBus::NoteWrite(const std::uint8_t* report, std::size_t length)
 {
+    if (IsUpdateFinished(report, length))
+        m_FinishedAt = std::chrono::steady_clock::now();
     if (!IsImageData(report, length))
         return;
     const std::size_t n = ++m_ImageReports;

@@ -24,6 +24,8 @@ public:
     // When the first image-data report and the lastChunk-th were written.
     std::chrono::steady_clock::time_point FirstChunkAt() const { return m_FirstChunkAt; }
     std::chrono::steady_clock::time_point LastChunkAt() const { return m_LastChunkAt; }
+    // When the update-finished frame was written.
+    std::chrono::steady_clock::time_point FinishedAt() const { return m_FinishedAt; }
 
     std::vector<std::string> EnumerateInterfaces() override;
     std::unique_ptr<IHidHandle> Open(const std::string& path) override;
@@ -37,4 +39,5 @@ private:
     std::atomic<std::size_t> m_ImageReports{0};
     std::atomic<std::chrono::steady_clock::time_point> m_FirstChunkAt{};
     std::atomic<std::chrono::steady_clock::time_point> m_LastChunkAt{};
+    std::atomic<std::chrono::steady_clock::time_point> m_FinishedAt{};
 };

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <memory>
 
 namespace {
@@ -52,6 +54,8 @@ void BM_WholeUpdate(benchmark::State& state)
         ScriptedUser user;
         CUpdateEngine engine(channel->hid, user);
         engine.ResetUpdateContext();
+        // The host's own work: the deliberate wait for late answers after the stream is not.
+        engine.SetStreamSettleTime(std::chrono::milliseconds(0));
         user.QueueChosenFile(path.wstring());
         state.ResumeTiming();
 

@@ -147,6 +147,7 @@ struct Run {
     double cpuSeconds = 0;
     double streamSeconds = 0;  // from the first image chunk written to the last
     double beforeSeconds = 0;  // from the start to the first image chunk
+    double tailSeconds = 0;  // from the last image chunk to the update-finished frame
     std::size_t streamAllocations = 0;  // worker path only
     bool whole = false;  // the receiver took the whole image and the end
 };
@@ -183,6 +184,7 @@ Run RunWorkerPath(const Image& image, std::chrono::milliseconds delay, std::vect
     app.Close();
     run.streamSeconds = SecondsBetween(channel.marked.FirstChunkAt(), channel.marked.LastChunkAt());
     run.beforeSeconds = SecondsBetween(start, channel.marked.FirstChunkAt());
+    run.tailSeconds = SecondsBetween(channel.marked.LastChunkAt(), channel.marked.FinishedAt());
     run.whole = WholeUpdate(*channel.receiver, image);
     if (reports != nullptr) {
         for (const Bytes& report : channel.receiver->ReceivedReports())
@@ -217,6 +219,7 @@ Run RunPingPong(const Image& image, const std::vector<Bytes>& reports, std::chro
     run.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     run.streamSeconds = SecondsBetween(channel.marked.FirstChunkAt(), channel.marked.LastChunkAt());
     run.beforeSeconds = SecondsBetween(start, channel.marked.FirstChunkAt());
+    run.tailSeconds = SecondsBetween(channel.marked.LastChunkAt(), channel.marked.FinishedAt());
     run.whole = WholeUpdate(*channel.receiver, image);
     return run;
 }
@@ -250,8 +253,10 @@ void BM_WorkerPathAgainstPingPong(benchmark::State& state)
         raw.cpuSeconds += pingPong.cpuSeconds;
         raw.streamSeconds += pingPong.streamSeconds;
         raw.beforeSeconds += pingPong.beforeSeconds;
+        raw.tailSeconds += pingPong.tailSeconds;
         worker.streamSeconds += path.streamSeconds;
         worker.beforeSeconds += path.beforeSeconds;
+        worker.tailSeconds += path.tailSeconds;
         worker.seconds += path.seconds;
         worker.cpuSeconds += path.cpuSeconds;
         worker.streamAllocations += path.streamAllocations;
@@ -262,6 +267,11 @@ void BM_WorkerPathAgainstPingPong(benchmark::State& state)
     state.counters["raw_ms"] = raw.seconds / runs * 1e3;
     state.counters["worker_ms"] = worker.seconds / runs * 1e3;
     state.counters["ratio"] = worker.seconds / raw.seconds;
+    // The update's deliberate wait after the stream (late answers of a receiver that repeated
+    // a ready may still overturn the success) is the receiver's time, not the host's: the
+    // ratio without the span from the last chunk to the update-finished frame on either side.
+    state.counters["tail_ms"] = worker.tailSeconds / runs * 1e3;
+    state.counters["ratio_without_tail"] = (worker.seconds - worker.tailSeconds) / (raw.seconds - raw.tailSeconds);
     state.counters["raw_us_per_chunk"] = raw.seconds / runs / chunks * 1e6;
     state.counters["worker_us_per_chunk"] = worker.seconds / runs / chunks * 1e6;
     // The stream alone, without the exchanges before and after it.

@@ -24,6 +24,9 @@ constexpr std::uint32_t ReadDeviceGone = 0x48F;  // ERROR_DEVICE_NOT_CONNECTED
 constexpr std::uint32_t ReadFailed = 0xFFFFFFFF;  // WAIT_FAILED
 
 constexpr std::uint8_t OutputReportId = 0x81;
+// The id of the receiver's input reports, which carry its replies. Input reports with another
+// id are not replies: ReadHid passes them by.
+constexpr std::uint8_t InputReportId = 0x01;
 
 // Report lengths, report id included, by model code.
 std::size_t OutputReportLength(std::uint32_t deviceModel);

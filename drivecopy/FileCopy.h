@@ -21,8 +21,10 @@ public:
     //   - every byte was written and flushed to the device, and reading the file back gives
     //     exactly the image.
     // A symbolic link named `name` is never followed and anything there that is not a regular
-    // file is refused (false, left as it is). On failure the file is removed only when this
-    // call created or emptied it; a file it could not open stays as it was.
+    // file is refused (false, left as it is). An earlier file is emptied only when the image
+    // fits in its place (the free space plus the room the file holds); otherwise it stays as it
+    // was. On failure the file is removed only when this call created or emptied it; a file it
+    // could not open stays as it was.
     virtual bool CopyToDrive(std::span<const std::uint8_t> image, const std::wstring& drive,
                              const std::wstring& name) const = 0;
 };

@@ -220,6 +220,11 @@ void CUpdateEngine::SetReplySilenceLimit(std::chrono::milliseconds limit)
     m_ReplySilenceLimit = limit;
 }
 
+void CUpdateEngine::SetStreamSettleTime(std::chrono::milliseconds settle)
+{
+    m_StreamSettleTime = settle;
+}
+
 void CUpdateEngine::DriveCopyThread()
 {
     if (!m_DriveCopy)

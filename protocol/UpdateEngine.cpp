@@ -10,12 +10,20 @@
 #include "protocol/Replies.h"
 #include "protocol/VersionText.h"
 
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 // Milliseconds each read of the channel waits while the payload streams.
 constexpr std::uint32_t StreamReadTimeout = 10;
+
+bool IsReadyStatus(const std::uint8_t* frame)
+{
+    return frame[0] == 0x00 && frame[ReplyCodeOffset] == StatusReply && frame[StatusOffset] == StatusReady;
+}
 
 }  // namespace
 
@@ -112,6 +120,8 @@ void CUpdateEngine::AdvanceUpdate(std::uint8_t transport, const std::uint8_t* st
             NoteUpdateReply();
             break;
         case StateIdle:
+            if (std::exchange(m_Context.m_StreamEnded, false) && !StreamSettled())
+                break;
             // The update-finished frame always uses the HID channel.
             FinishUpdate(TransportCode, SuccessNotice::MessageBox);
             break;
@@ -167,6 +177,7 @@ void CUpdateEngine::StreamNextChunk(std::uint8_t transport)
     m_Ui.SetProgress(static_cast<unsigned>(position));
     if (c.m_SentBytes >= c.ImageTotal) {
         c.m_ImageFile.reset();
+        c.m_StreamEnded = true;
         c.UpdateState = StateIdle;
         m_Ui.EnableUpdateButton(false);
     }
@@ -185,6 +196,45 @@ bool CUpdateEngine::SendNextChunk(std::uint8_t transport)
     SendData(m_Hid, transport, c.m_Chunk.data(), static_cast<int>(n));
     c.m_SentBytes += static_cast<std::uint32_t>(n);
     return true;
+}
+
+bool CUpdateEngine::StreamSettled()
+{
+    // Normally the ready that asks for the update-finished frame answers the last chunk. But
+    // the frames carry no sequence number: a receiver that repeated a ready status has made
+    // the stream run ahead of its answers, and the answers to the last chunks, a failure among
+    // them, may still be on their way. So the success waits until the receiver has been quiet
+    // for a moment; each further ready is one more late answer and restarts the wait. Runs in
+    // the dispatch of that ready, under the pass guard; the reports read here go to a buffer
+    // of their own, and no poll is sent, so a settled success sends exactly the frames it did.
+    const std::chrono::milliseconds settle = m_StreamSettleTime;
+    if (settle <= std::chrono::milliseconds::zero())
+        return true;
+    std::array<std::uint8_t, 64> report{};
+    const auto started = std::chrono::steady_clock::now();
+    auto quietUntil = started + settle;
+    while (!Closing()) {
+        const std::uint32_t read = m_Hid.ReadHid(report.data());
+        const auto now = std::chrono::steady_clock::now();
+        if (read == ReadReportCame) {
+            const std::uint8_t* frame = report.data() + 1;
+            if (IsReadyStatus(frame)) {
+                quietUntil = now + settle;
+            } else {
+                // A failure status fails the update, an image request starts it anew.
+                DispatchReply(TransportCode, frame);
+                if (!UpdateUnderWay() || m_Context.UpdateState != StateIdle)
+                    return false;
+            }
+        } else if (read != ReadTimedOut) {
+            return true;  // the channel failed: nothing has overturned the success
+        }
+        // A receiver that never stops sending readies is not waited for beyond the time any
+        // reply may take.
+        if (now >= quietUntil || now - started >= m_ReplySilenceLimit.load())
+            return true;
+    }
+    return false;
 }
 
 void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessNotice notice)
@@ -224,6 +274,7 @@ void CUpdateEngine::StopUpdate(UpdateOutcome why)
     if (UpdateUnderWay())
         NoteEnding(why);
     m_Context.m_ImageFile.reset();
+    m_Context.m_StreamEnded = false;
     m_Context.StopFlag = 1;
 }
 

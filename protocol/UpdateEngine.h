@@ -80,6 +80,10 @@ public:
     // before it ends with the failure message (30 s; time in dialogs does not count).
     void SetReplySilenceLimit(std::chrono::milliseconds limit);
 
+    // How long the receiver must stay quiet after the last chunk before the success is shown
+    // (200 ms); a failure status meanwhile fails the update. 0 shows it at once.
+    void SetStreamSettleTime(std::chrono::milliseconds settle);
+
     // True while a worker thread of any kind has not ended yet.
     bool WorkersRunning() const;
     // True from the Update button's start of an update worker until its loop has ended.
@@ -140,6 +144,10 @@ private:
     // Reads the next chunk and sends it; false (after FailUpdate) when the file ran out
     // before the whole payload was sent.
     bool SendNextChunk(std::uint8_t transport);
+    // After the last chunk: waits until the receiver has been quiet for a moment, handling what
+    // it sends meanwhile. True when the success may be shown; false when a reply ended the
+    // update or started it anew, or the engine is closing.
+    bool StreamSettled();
     // The one success ending: the update-finished frame, StopFlag, the success text in the
     // given form, the bar back to 0. Nothing when no update runs.
     void FinishUpdate(std::uint8_t transport, SuccessNotice notice);
@@ -180,5 +188,6 @@ private:
     std::atomic<bool> m_UpdateRunning{false};
     std::atomic<bool> m_VersionQueryDeferred{false};  // asked for while an update ran
     std::atomic<std::chrono::milliseconds> m_ReplySilenceLimit{std::chrono::seconds(30)};
+    std::atomic<std::chrono::milliseconds> m_StreamSettleTime{std::chrono::milliseconds(200)};
     std::atomic<std::chrono::steady_clock::time_point> m_LastUpdateReply{};
 };

@@ -58,6 +58,18 @@ bool OnDeviceFilesystem(int descriptor, FlushedFileCopy::DriveSizeRule isDeviceD
     return fstatvfs(descriptor, &info) == 0 && isDeviceDrive(TotalBytes(info.f_blocks, info.f_frsize));
 }
 
+// True when the image fits on the folder's filesystem once the file is emptied: the room the
+// file holds now counts, and the image takes whole blocks.
+bool ImageFits(int folder, const struct stat& file, std::size_t imageLength)
+{
+    struct statvfs info {};
+    if (fstatvfs(folder, &info) != 0 || info.f_frsize == 0)
+        return false;
+    const std::uint64_t block = info.f_frsize;
+    const std::uint64_t room = std::uint64_t{info.f_bavail} * block + std::uint64_t(file.st_blocks) * 512;
+    return (imageLength + block - 1) / block * block <= room;
+}
+
 bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes)
 {
     std::size_t written = 0;
@@ -150,8 +162,11 @@ bool FlushedFileCopy::CopyToDrive(std::span<const std::uint8_t> image, const std
         return false;  // cannot happen on an open descriptor; without its identity nothing is removed
     const bool sameFilesystem =
         fileStatus.st_dev == folderStatus.st_dev && OnDeviceFilesystem(file.Get(), m_IsDeviceDrive);
-    // From the truncation on, the file is this run's to clean up.
-    const bool emptied = sameFilesystem && (created || ftruncate(file.Get(), 0) == 0);
+    // An earlier file is emptied only when the image fits in its place: an image that cannot fit
+    // would leave neither the old file nor the new one. From the truncation on, the file is
+    // this run's to clean up.
+    const bool fits = sameFilesystem && ImageFits(folder.Get(), fileStatus, image.size());
+    const bool emptied = fits && (created || ftruncate(file.Get(), 0) == 0);
     bool copied = emptied && WriteAll(file.Get(), image) && fsync(file.Get()) == 0;
     if (copied) {
         // Synced pages are clean; dropping them makes the read-back come from the device.

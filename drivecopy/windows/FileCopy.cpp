@@ -75,6 +75,27 @@ WindowsFile OpenDriveFile(const std::filesystem::path& path, bool& created)
     return file;
 }
 
+// True when the image fits on the volume once the open file is emptied: the room the file
+// holds now counts, and the image takes whole clusters where the volume tells their size.
+bool ImageFits(const std::filesystem::path& root, HANDLE file, std::size_t imageLength)
+{
+    ULARGE_INTEGER available{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr)
+        || !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD clusters = 0;
+    std::uint64_t cluster = 1;
+    if (GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)
+        && sectorsPerCluster != 0 && bytesPerSector != 0)
+        cluster = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+    const std::uint64_t room = available.QuadPart + static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
+    return (imageLength + cluster - 1) / cluster * cluster <= room;
+}
+
 bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
 {
     std::size_t written = 0;
@@ -167,8 +188,11 @@ bool FlushedFileCopy::CopyToDrive(std::span<const std::uint8_t> image, const std
         return false;
 
     const bool sameVolume = fileInformation->dwVolumeSerialNumber == folderInformation->dwVolumeSerialNumber;
-    // From the truncation on, the file is this run's to clean up.
-    const bool emptied = sameVolume && (created || SetEndOfFile(file.Get()));
+    // An earlier file is emptied only when the image fits in its place: an image that cannot fit
+    // would leave neither the old file nor the new one. From the truncation on, the file is
+    // this run's to clean up.
+    const bool fits = sameVolume && ImageFits(*root, file.Get(), image.size());
+    const bool emptied = fits && (created || SetEndOfFile(file.Get()));
     bool copied = emptied && image.size() <= MAXDWORD && WriteAll(file.Get(), image) && FlushFileBuffers(file.Get());
     copied = copied && ReadsBackAs(path, *fileInformation, image);
 

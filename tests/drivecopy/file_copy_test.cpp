@@ -12,6 +12,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+#include <cstddef>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -157,5 +167,75 @@ TEST_F(FileCopyTest, EarlierFileThatCannotBeOpenedIsLeftAsItWas)
     EXPECT_FALSE(copied);
     EXPECT_EQ(ReadFileBytes(DriveFile()), earlier);
 }
+
+#ifdef __linux__
+// The flush and the read-back are what make a copy trustworthy, and on a healthy disk neither
+// fails. Here one kind of system call fails with EIO, as a dying drive makes it fail: the copy
+// runs in a child process under a seccomp filter, so the shipped code runs as it is, without a
+// seam of its own for the test. The copy must report failure and leave no image behind.
+struct IoErrorCase {
+    const char* name;
+    long systemCall;
+};
+
+void PrintTo(const IoErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+#if defined(__x86_64__)
+constexpr std::uint32_t ThisArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t ThisArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t ThisArchitecture = 0;
+#endif
+
+// Makes every later call of systemCall in this process fail with EIO; false where a filter
+// cannot be installed.
+bool FailWithEio(long systemCall)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ThisArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(systemCall), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ThisArchitecture != 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+class FailingSystemCall : public FileCopyTest, public testing::WithParamInterface<IoErrorCase> {};
+
+TEST_P(FailingSystemCall, FailsTheCopyAndLeavesNoImage)
+{
+    constexpr int Refused = 0;
+    constexpr int Copied = 1;
+    constexpr int NoFilter = 2;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1) << std::strerror(errno);
+    if (child == 0) {
+        if (!FailWithEio(GetParam().systemCall))
+            _exit(NoFilter);
+        _exit(Copy() ? Copied : Refused);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child) << std::strerror(errno);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoFilter)
+        GTEST_SKIP() << "no seccomp filter may be installed here";
+
+    EXPECT_EQ(WEXITSTATUS(status), Refused) << "the copy reported success";
+    EXPECT_FALSE(fs::exists(DriveFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(IoErrors, FailingSystemCall,
+                         testing::Values(IoErrorCase{"Flush", SYS_fsync}, IoErrorCase{"ReadBack", SYS_pread64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace

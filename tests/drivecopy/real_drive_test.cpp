@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -117,7 +118,14 @@ TEST_F(RealDriveTest, DriveUnmountedBetweenSearchAndCopyGetsNothingAndFails)
 struct DriveFault {
     const char* name;
     void (*apply)(const fs::path& mountPoint);
+    std::uint16_t bodyLength = 0x0180;  // the image: BodyLength + 512 bytes
+    std::size_t fileLength = 2000;  // the chosen file
 };
+
+void PrintTo(const DriveFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void RemountReadOnly(const fs::path& mountPoint)
 {
@@ -134,23 +142,39 @@ void FillUp(const fs::path& mountPoint)
     ASSERT_TRUE(filler.fail()) << "the 104 KiB drive did not fill up";
 }
 
+// An earlier image of 20,000 bytes (5 blocks) and a filler that leave 8 blocks free: with the
+// old file's room, 53,248 bytes, too little for an image of 66,047.
+void EarlierImageOnANearlyFullDrive(const fs::path& mountPoint)
+{
+    WriteFileBytes(mountPoint / "1.dat", PatternBytes(20000, 11));
+    WriteFileBytes(mountPoint / "filler", std::vector<std::uint8_t>(13 * 4096, 'f'));
+    struct statvfs info {};
+    ASSERT_EQ(statvfs(mountPoint.c_str(), &info), 0) << std::strerror(errno);
+    ASSERT_EQ(info.f_bavail * info.f_frsize + 20480, 53248u);
+}
+
 class FailingRealDrive : public RealDriveTest, public testing::WithParamInterface<DriveFault> {};
 
-TEST_P(FailingRealDrive, ShowsTheFailureAndLeavesNoImageOnTheDrive)
+// The copy fails with its message; whatever was on the drive under the image's name stays as
+// it was (nothing, unless the case put an earlier image there), and the staging file is whole.
+TEST_P(FailingRealDrive, ShowsTheFailureAndLeavesTheDrivesImageAsItWas)
 {
     GetParam().apply(m_MountPoint);
     if (HasFatalFailure())
         return;
+    const auto before = ReadFileBytes(m_MountPoint / "1.dat");
 
-    RunWithImage(0x0180, 2000);
+    RunWithImage(GetParam().bodyLength, GetParam().fileLength);
 
     EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextDriveCopyFailed)});
-    EXPECT_FALSE(fs::exists(m_MountPoint / "1.dat"));
-    EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(896));
+    EXPECT_EQ(ReadFileBytes(m_MountPoint / "1.dat"), before);
+    EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(GetParam().bodyLength + 512u));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingRealDrive,
-                         testing::Values(DriveFault{"ReadOnly", RemountReadOnly}, DriveFault{"Full", FillUp}),
+                         testing::Values(DriveFault{"ReadOnly", RemountReadOnly}, DriveFault{"Full", FillUp},
+                                         DriveFault{"EarlierImageOnANearlyFullDrive", EarlierImageOnANearlyFullDrive,
+                                                    0xFFFF, 66047 + 28 + 4096}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

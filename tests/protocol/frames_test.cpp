@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <latch>
@@ -43,6 +44,21 @@ const Bytes InfoBody = {0x00, 0x03, 0x01, 0x05, 0x12, 0x34, 0x56, 0x78, 0x00, 0x
 
 // A 40-byte image-data frame: header, subcommand, data length, data.
 const Bytes Frame40 = Concat({0x00, 0x16, 0x2B, 0x00, 0x00, 0x28, 0x00}, Data40);
+
+// The largest image-data frame: 1017 data bytes, both lengths over 255.
+const Bytes Data1017 = PatternBytes(1017, 7);
+const Bytes Frame1017 = Concat({0x00, 0x16, 0xFC, 0x03, 0x00, 0xF9, 0x03}, Data1017);
+
+// A split frame as the receiver gets it: reports of 0x81, the piece length and up to 39 bytes.
+std::vector<Bytes> Pieces(const Bytes& frame)
+{
+    std::vector<Bytes> reports;
+    for (std::size_t offset = 0; offset < frame.size(); offset += 39) {
+        const std::size_t length = std::min<std::size_t>(39, frame.size() - offset);
+        reports.push_back(Report(Concat({0x81, static_cast<std::uint8_t>(length)}, Slice(frame, offset, length))));
+    }
+    return reports;
+}
 
 struct FrameCase {
     const char* name;
@@ -96,6 +112,8 @@ const FrameCase FrameCases[] = {
      [](CHid& h) { return SendData(h, TransportCode, Data40.data(), 40); },
      {Report(Concat({0x81, 0x27}, Slice(Frame40, 0, 39))), Report(Concat({0x81, 0x08}, Slice(Frame40, 39, 8)))},
      1},
+    {"Data1017InTwentySevenPieces", [](CHid& h) { return SendData(h, TransportCode, Data1017.data(), 1017); },
+     Pieces(Frame1017), 1},
     // Other subcommands travel whole: 55 data bytes fill one report (id, length byte and a
     // 62-byte frame); with 56 the frame's last byte would fall off the report.
     {"Subcommand1With55BytesInOneReport",

@@ -344,9 +344,15 @@ TEST_F(Sequence, ReadyBeforeAnythingStreamedFinishesTheRunningUpdate)
 // Outcome replies that arrive while no update runs (a leftover read by a version worker, or
 // a reply after the update's outcome was shown) show nothing and send nothing: one update
 // never gets a second outcome, and a success is never shown for an update that did not run.
+enum class EarlierUpdate {
+    None,
+    Succeeded,
+    FailedAtTheRecord,  // the receiver answered the firmware information with a failure
+};
+
 struct StrayCase {
     const char* name;
-    bool updateFirst;  // a whole update has ended before the reply comes
+    EarlierUpdate earlier;  // how an update that has ended before the reply comes ended
     Bytes report;
 };
 
@@ -359,10 +365,15 @@ class StrayOutcome : public Sequence, public testing::WithParamInterface<StrayCa
 
 TEST_P(StrayOutcome, IsIgnoredWhileNoUpdateRuns)
 {
-    if (GetParam().updateFirst) {
+    if (GetParam().earlier != EarlierUpdate::None) {
         ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
+        if (GetParam().earlier == EarlierUpdate::FailedAtTheRecord)
+            receiver->FailAtChunk(0, StatusFailure15);
         RunUpdate();
-        ASSERT_EQ(user.CallsOf(UiCall::MessageBox).size(), 1u);
+        if (GetParam().earlier == EarlierUpdate::Succeeded)
+            ASSERT_EQ(user.CallsOf(UiCall::MessageBox).size(), 1u);
+        else
+            ASSERT_EQ(user.PromptTexts().back(), LoadText(TextUpdateFailed));
     }
     const auto calls = user.Calls().size();
     const auto finished = receiver->UpdateFinishedCount();
@@ -381,12 +392,16 @@ TEST_P(StrayOutcome, IsIgnoredWhileNoUpdateRuns)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, StrayOutcome,
-    testing::Values(StrayCase{"ReadyRightAfterStart", false, EmulatedReceiver::StatusReport(StatusReady)},
-                    StrayCase{"ReadyAfterASuccess", true, EmulatedReceiver::StatusReport(StatusReady)},
-                    StrayCase{"CommandReply50RightAfterStart", false, EmulatedReceiver::CommandReplyReport(50)},
-                    StrayCase{"CommandReply50AfterASuccess", true, EmulatedReceiver::CommandReplyReport(50)},
-                    StrayCase{"FailureAfterASuccess", true, EmulatedReceiver::StatusReport(StatusFailed)},
-                    StrayCase{"FailureRightAfterStart", false, EmulatedReceiver::StatusReport(StatusAborted)}),
+    testing::Values(
+        StrayCase{"ReadyRightAfterStart", EarlierUpdate::None, EmulatedReceiver::StatusReport(StatusReady)},
+        StrayCase{"ReadyAfterASuccess", EarlierUpdate::Succeeded, EmulatedReceiver::StatusReport(StatusReady)},
+        // The user has been told that the update failed: a ready must not start the stream.
+        StrayCase{"ReadyAfterAFailureAtTheRecord", EarlierUpdate::FailedAtTheRecord,
+                  EmulatedReceiver::StatusReport(StatusReady)},
+        StrayCase{"CommandReply50RightAfterStart", EarlierUpdate::None, EmulatedReceiver::CommandReplyReport(50)},
+        StrayCase{"CommandReply50AfterASuccess", EarlierUpdate::Succeeded, EmulatedReceiver::CommandReplyReport(50)},
+        StrayCase{"FailureAfterASuccess", EarlierUpdate::Succeeded, EmulatedReceiver::StatusReport(StatusFailed)},
+        StrayCase{"FailureRightAfterStart", EarlierUpdate::None, EmulatedReceiver::StatusReport(StatusAborted)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a failure mid-stream the bar keeps its position; the next update moves it only from

@@ -102,6 +102,14 @@ void EmulatedHidBus::SetOpenDenied(const std::string& path, bool denied)
             interface.openDenied = denied;
 }
 
+void EmulatedHidBus::LimitOpens(const std::string& path, std::size_t opens)
+{
+    std::lock_guard lock(m_Mutex);
+    for (auto& interface : m_Interfaces)
+        if (interface.path == path)
+            interface.opensLeft = opens;
+}
+
 std::size_t EmulatedHidBus::OpenAttempts(const std::string& path) const
 {
     std::lock_guard lock(m_Mutex);
@@ -158,6 +166,12 @@ std::unique_ptr<IHidHandle> EmulatedHidBus::Open(const std::string& path)
         lastOpenFailure = {HidFailureKind::PermissionDenied, reason + "Permission denied"};
         return nullptr;
     }
+    if (interface->opensLeft && *interface->opensLeft == 0) {
+        lastOpenFailure = {HidFailureKind::Other, reason + "Input/output error"};
+        return nullptr;
+    }
+    if (interface->opensLeft)
+        --*interface->opensLeft;
     if (interface->openFails) {
         lastOpenFailure = {HidFailureKind::Other, reason + "Input/output error"};
         return nullptr;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct EmulatedInterface {
     bool openFails = false;  // the open fails without a reason the program can act on
     bool attributesFail = false;
     bool openDenied = false;  // the node exists but may not be opened (EACCES)
+    std::optional<std::size_t> opensLeft = std::nullopt;  // set: only this many more opens succeed
 };
 
 class EmulatedHidBus : public IHidBus {
@@ -34,6 +36,8 @@ public:
     void RemoveInterface(const std::string& path);
     void SetOpenFails(const std::string& path, bool fails);
     void SetOpenDenied(const std::string& path, bool denied);
+    // Lets only the next `opens` opens of the path succeed; later ones fail as with SetOpenFails.
+    void LimitOpens(const std::string& path, std::size_t opens);
 
     // Handles opened and not yet closed, over all interfaces.
     std::size_t OpenHandleCount() const { return *m_OpenHandles; }

@@ -22,9 +22,10 @@ struct OutcomeCase {
     bool chooseFile;
     std::vector<int> promptTexts;  // after the confirmation
     int messageBoxText;  // 0: none
-    bool payloadComplete;
+    bool finished;  // the receiver got the whole payload and then the update-finished frame
     bool presentAfter;  // the rescan's result: button and status line
     UpdateEnding ending;  // the outcome the engine reports
+    std::size_t payload = 200;  // bytes: 7 chunks
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os)
@@ -39,7 +40,7 @@ class UpdateOutcomes : public WorkerFixture, public testing::WithParamInterface<
 TEST_P(UpdateOutcomes, EndsTheLoopAndThenFollowsTheDevice)
 {
     const OutcomeCase& p = GetParam();
-    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(200, 3));
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(p.payload, 3));
     if (p.chooseFile)
         ChooseImage(image);
     p.arrange(*receiver, user);
@@ -73,8 +74,10 @@ TEST_P(UpdateOutcomes, EndsTheLoopAndThenFollowsTheDevice)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, LoadText(p.messageBoxText));
     }
-    EXPECT_EQ(receiver->Payload() == image.PayloadBytes(), p.payloadComplete);
-    EXPECT_EQ(receiver->UpdateDone(), p.payloadComplete);
+    EXPECT_EQ(receiver->UpdateDone(), p.finished);
+    if (p.finished) {
+        EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
+    }
     EXPECT_FALSE(engine.Context().m_ImageFile);
     ASSERT_TRUE(engine.LastOutcome());
     EXPECT_EQ(engine.LastOutcome()->ending, p.ending);
@@ -146,6 +149,55 @@ const OutcomeCase OutcomeCases[] = {
      true,
      false,
      UpdateEnding::Succeeded},
+    // A receiver that takes 250 ms for every reply is well within the default silence limit.
+    {"SlowReceiverWithTheDefaultSilenceLimit",
+     [](EmulatedReceiver& r, ScriptedUser&) { r.SetReplyDelay(std::chrono::milliseconds(250)); },
+     true,
+     {},
+     TextUpdateSucceeded,
+     true,
+     true,
+     UpdateEnding::Succeeded,
+     64},
+    // Repeated ready statuses make the stream run ahead of the receiver's answers (the frames
+    // carry no sequence number); a failure among the answers to the last chunks still comes
+    // after the stream's last ready, and must still fail the update. 256 bytes: 8 chunks.
+    {"RepeatedReadyThenFailureAtTheLastChunk",
+     [](EmulatedReceiver& r, ScriptedUser&) {
+         r.RepeatReadies(1);
+         r.FailAtChunk(8, StatusFailure15);
+     },
+     true,
+     {TextUpdateFailed},
+     0,
+     false,
+     true,
+     UpdateEnding::ReceiverFailed,
+     256},
+    {"ThreeRepeatedReadiesThenFailureAtChunk5Of8",
+     [](EmulatedReceiver& r, ScriptedUser&) {
+         r.RepeatReadies(3);
+         r.FailAtChunk(5, StatusFailure15);
+     },
+     true,
+     {TextUpdateFailed},
+     0,
+     false,
+     true,
+     UpdateEnding::ReceiverFailed,
+     256},
+    {"ThreeRepeatedReadiesThenFailureAtChunk6Of8",
+     [](EmulatedReceiver& r, ScriptedUser&) {
+         r.RepeatReadies(3);
+         r.FailAtChunk(6, StatusFailure18);
+     },
+     true,
+     {TextUpdateFailed},
+     0,
+     false,
+     true,
+     UpdateEnding::ReceiverAborted,
+     256},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, UpdateOutcomes, testing::ValuesIn(OutcomeCases),
@@ -232,17 +284,35 @@ TEST_F(UpdateWorker, DeferredVersionQueryRunsWhenTheUpdateRequestFails)
 }
 
 // Only replies that the update handles count against the silence limit: a receiver that keeps
-// sending reports the dispatcher ignores still ends the update with the failure message.
-TEST_F(UpdateWorker, IgnoredReportsDoNotHoldOffTheSilenceLimit)
+// sending reports the dispatcher ignores, or input reports with another id than its replies',
+// still ends the update with the failure message. Neither drives the stream on.
+struct ChatterCase {
+    const char* name;
+    Bytes report;
+};
+
+void PrintTo(const ChatterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+Bytes WithReportId(Bytes report, std::uint8_t id)
+{
+    report[0] = id;
+    return report;
+}
+
+class Chatter : public WorkerFixture, public testing::WithParamInterface<ChatterCase> {};
+
+TEST_P(Chatter, DoesNotHoldOffTheSilenceLimit)
 {
     engine.SetReplySilenceLimit(std::chrono::milliseconds(200));
     ChooseImage(ImageBuilder().Payload(PatternBytes(300, 5)));
     receiver->PauseAtChunk(2);
     std::atomic<bool> stop{false};
     std::thread chatter([&] {
-        const Bytes ignored = EmulatedReceiver::FrameReport({0x00, 0x04, 0x07, 0x00, 0x14});
         while (!stop) {
-            receiver->InjectReport(ignored);
+            receiver->InjectReport(GetParam().report);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
@@ -252,10 +322,20 @@ TEST_F(UpdateWorker, IgnoredReportsDoNotHoldOffTheSilenceLimit)
     chatter.join();
 
     ASSERT_TRUE(ended);
-    EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateFailed));
+    const auto prompts = user.PromptTexts();
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_EQ(prompts.back(), LoadText(TextUpdateFailed));
     EXPECT_EQ(receiver->ChunkCount(), 2u);
     EXPECT_FALSE(receiver->UpdateDone());
+    EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, Chatter,
+    testing::Values(ChatterCase{"IgnoredReplyCode", EmulatedReceiver::FrameReport({0x00, 0x04, 0x07, 0x00, 0x14})},
+                    ChatterCase{"ReadyUnderAnotherReportId",
+                                WithReportId(EmulatedReceiver::StatusReport(StatusReadyCode), 0x02)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateWorker, ButtonDoesNothingWhenTheChannelCannotBeOpened)
 {
@@ -309,6 +389,39 @@ TEST_F(UpdateWorker, VersionQueryDuringAnUpdateWaitsForItsEnd)
     ASSERT_TRUE(PollUntil([&] { return receiver->VersionQueryCount() == 1; }));
     ASSERT_TRUE(WorkersEnd());
     EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
+    EXPECT_EQ(user.StatusText(), L"V1.23");
+}
+
+// A version worker started before the update that reaches the channel only once the update has
+// begun defers its query as the starter does: it neither reopens the channel nor asks, and the
+// query runs when the update has ended.
+TEST_F(UpdateWorker, VersionWorkerReachingTheChannelDuringAnUpdateDefersItsQuery)
+{
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(100));
+    ChooseImage(image);
+    bool ran = false;
+    std::size_t opensMeanwhile = 0;
+    std::size_t queriesMeanwhile = 0;
+    user.OnCall([&](const UiCall& call) {
+        if (call.kind != UiCall::EnableButton || call.value != 0 || ran)
+            return;
+        // The button's handler has begun the update and not yet started its worker.
+        ran = true;
+        const std::size_t opens = ReceiverOpens();
+        engine.VersionQueryThread();
+        opensMeanwhile = ReceiverOpens() - opens;
+        queriesMeanwhile = receiver->VersionQueryCount();
+    });
+
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WorkersEnd());
+
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(opensMeanwhile, 0u);
+    EXPECT_EQ(queriesMeanwhile, 0u);
+    EXPECT_EQ(receiver->Payload(), image.PayloadBytes());
+    EXPECT_TRUE(receiver->UpdateDone());
+    EXPECT_EQ(receiver->VersionQueryCount(), 1u);
     EXPECT_EQ(user.StatusText(), L"V1.23");
 }
 

@@ -41,7 +41,7 @@ TEST_F(VersionWorker, VersionWordEqualToTheWaitingValueKeepsItPolling)
 
 struct EndCase {
     const char* name;
-    std::function<void(EmulatedReceiver&, CUpdateEngine&)> end;
+    std::function<void(ReceiverChannel&, CUpdateEngine&)> end;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os)
@@ -60,17 +60,24 @@ TEST_P(VersionWorkerWithoutAnswer, PollsUntilItEnds)
     ASSERT_TRUE(PollUntil([&] { return receiver->PollCount() >= 2; }));
     EXPECT_TRUE(engine.WorkersRunning());
 
-    GetParam().end(*receiver, engine);
+    GetParam().end(channel, engine);
     ASSERT_TRUE(WorkersEnd());
     EXPECT_TRUE(user.StatusText().empty());
     EXPECT_EQ(engine.Context().LoopSentinel, VersionQueryPending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, VersionWorkerWithoutAnswer,
-    testing::Values(EndCase{"ReceiverUnplugged", [](EmulatedReceiver& r, CUpdateEngine&) { r.Unplug(); }},
-                    EndCase{"Shutdown", [](EmulatedReceiver&, CUpdateEngine& e) { e.Shutdown(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, VersionWorkerWithoutAnswer,
+                         testing::Values(EndCase{"ReceiverUnplugged",
+                                                 [](ReceiverChannel& c, CUpdateEngine&) { c.receiver->Unplug(); }},
+                                         EndCase{"Shutdown", [](ReceiverChannel&, CUpdateEngine& e) { e.Shutdown(); }},
+                                         // The channel opened anew, and only its write handle could be opened: nothing
+                                         // can be read any more, so polling on would only spin.
+                                         EndCase{"ChannelLeftWithoutAReadHandle",
+                                                 [](ReceiverChannel& c, CUpdateEngine&) {
+                                                     c.bus.LimitOpens(ReceiverPath, 1);
+                                                     ASSERT_EQ(c.hid.OpenHidByPath(), 0);
+                                                 }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionWorker, NothingStartsAfterShutdown)
 {

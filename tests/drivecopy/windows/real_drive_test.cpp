@@ -63,6 +63,35 @@ TEST_F(WindowsRealDriveTest, WholeUpdateLandsTheStagedBytesOnTheDrive)
     fs::remove(onDrive, ignored);
 }
 
+// An earlier image of 20,000 bytes and a filler that leave 8 blocks free: with the old file's
+// room, 53,248 bytes, too little for an image of 66,047. The copy fails and leaves the earlier
+// image as it was.
+TEST_F(WindowsRealDriveTest, EarlierImageOnANearlyFullDriveStaysAsItWas)
+{
+    const fs::path onDrive = fs::path(m_Drive + L"\\1.dat");
+    const fs::path filler = fs::path(m_Drive + L"\\filler");
+    struct Cleanup {
+        const fs::path& first;
+        const fs::path& second;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove(first, ignored);
+            fs::remove(second, ignored);
+        }
+    } cleanup{onDrive, filler};
+    const std::vector<std::uint8_t> earlier = PatternBytes(20000, 11);
+    WriteFileBytes(onDrive, earlier);
+    WriteFileBytes(filler, std::vector<std::uint8_t>(13 * 4096, 'f'));
+    ChooseImage(0xFFFF, 66047 + 28 + 4096);
+
+    CDriveCopy(m_User, SystemVolumes(), m_ProgramFolder, FlushedFileCopy()).RunDriveCopy();
+
+    EXPECT_EQ(MessagesShown(m_User), std::vector<ShownMessage>{ResultMessage(TextDriveCopyFailed)});
+    EXPECT_EQ(ReadFileBytes(onDrive), earlier);
+    EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(66047));
+}
+
 TEST(WindowsProgramFolder, IsTheFolderOfTheRunningProgram)
 {
     const fs::path folder = ProgramFolder();
