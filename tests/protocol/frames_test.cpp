@@ -2,13 +2,15 @@
 // frames apart.
 #include "common/DatImage.h"
 #include "tests/protocol/ReceiverFixture.h"
+#include "tests/support/StartGate.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <latch>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -176,6 +178,73 @@ TEST(SplitFrame, StopsAfterAFailedFirstWrite)
     EXPECT_TRUE(channel.receiver->ReceivedReports().empty());
 }
 
+// A second sender that arrives while the first piece of a split data frame is being written:
+// it writes through a CHid of its own on the same receiver, so only the frame guard can keep
+// it out until the frame is whole. The receiver lets it in at exactly that moment and waits
+// for it (at most half a second: with the guard it cannot come before the frame ends), so a
+// missing guard shows on every run rather than once in many.
+struct SecondSenderCase {
+    const char* name;
+    std::function<int(CHid&)> send;
+    std::size_t polls;
+    std::size_t chunks;
+};
+
+void PrintTo(const SecondSenderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SecondSenderTest : public ReceiverFixture, public testing::WithParamInterface<SecondSenderCase> {};
+
+TEST_P(SecondSenderTest, WaitsForTheFrameInProgressToEnd)
+{
+    CHid second{channel.bus, channel.usb, channel.watcher};
+    ASSERT_TRUE(second.FindUpdateDevice() == 1 && second.OpenHidByPath() == 1);
+    SendFirmwareInfo(hid, TransportCode, DecodeFirmwareInfo(InfoRecord));
+    const Bytes data = PatternBytes(100, 9);  // 107 bytes: three pieces
+    const std::size_t reportsBefore = receiver->WriteAttempts();
+
+    std::mutex mutex;
+    std::condition_variable secondWrote;
+    bool letIn = false;
+    std::thread secondSender;
+    receiver->OnReportTaken([&](const Bytes&) {
+        std::unique_lock lock(mutex);
+        if (letIn) {
+            secondWrote.notify_all();
+            return;
+        }
+        letIn = true;
+        secondSender = std::thread([&] { GetParam().send(second); });
+        secondWrote.wait_for(lock, std::chrono::milliseconds(500),
+                             [&] { return receiver->WriteAttempts() > reportsBefore + 1; });
+    });
+    ASSERT_EQ(SendData(hid, TransportCode, data.data(), static_cast<int>(data.size())), 1);
+    secondSender.join();
+    receiver->OnReportTaken(nullptr);
+
+    EXPECT_EQ(receiver->MalformedCount(), 0u);
+    EXPECT_EQ(receiver->PollCount(), GetParam().polls);
+    EXPECT_EQ(receiver->ChunkCount(), GetParam().chunks);
+    Bytes expected = data;
+    if (GetParam().chunks == 2)
+        expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(receiver->Payload(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameGuard, SecondSenderTest,
+    testing::Values(SecondSenderCase{"Poll", [](CHid& h) { return SendCommand(h, TransportCode, PollCommand, 0); }, 1,
+                                     1},
+                    SecondSenderCase{"DataFrame",
+                                     [](CHid& h) {
+                                         const Bytes same = PatternBytes(100, 9);
+                                         return SendData(h, TransportCode, same.data(), 100);
+                                     },
+                                     0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // One thread streams split data frames while another polls: every frame the receiver puts
 // together is whole, and the data arrives intact and in order.
 TEST_F(ReceiverFixture, ConcurrentSendersNeverMixTheirFrames)
@@ -184,13 +253,13 @@ TEST_F(ReceiverFixture, ConcurrentSendersNeverMixTheirFrames)
     const Bytes data = PatternBytes(100, 5);  // 107 bytes: three pieces each
     // Image data is taken only after a firmware information.
     SendFirmwareInfo(hid, TransportCode, DecodeFirmwareInfo(InfoRecord));
-    std::latch start(2);
+    StartGate start(2);
     std::thread poller([&] {
-        start.arrive_and_wait();
+        start.ArriveAndWait();
         for (int i = 0; i < Frames; ++i)
             SendCommand(hid, TransportCode, PollCommand, 0);
     });
-    start.arrive_and_wait();
+    start.ArriveAndWait();
     for (int i = 0; i < Frames; ++i)
         SendData(hid, TransportCode, data.data(), static_cast<int>(data.size()));
     poller.join();

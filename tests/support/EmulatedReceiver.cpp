@@ -68,7 +68,9 @@ public:
 
     HidWriteResult Write(const std::uint8_t* report, std::size_t length) override
     {
-        return m_Receiver->Take(m_Connection, report, length);
+        const HidWriteResult result = m_Receiver->Take(m_Connection, report, length);
+        m_Receiver->AfterTaking(report, length);
+        return result;
     }
     HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) override
     {
@@ -366,6 +368,23 @@ void EmulatedReceiver::ReplyCommand50WhenComplete(bool on)
 void EmulatedReceiver::SetSilent(bool silent)
 {
     SetLocked(m_Silent, silent);
+}
+
+void EmulatedReceiver::OnReportTaken(std::function<void(const Bytes& report)> taken)
+{
+    std::lock_guard lock(m_Mutex);
+    m_OnReportTaken = std::move(taken);
+}
+
+void EmulatedReceiver::AfterTaking(const std::uint8_t* report, std::size_t length)
+{
+    std::function<void(const Bytes&)> taken;
+    {
+        std::lock_guard lock(m_Mutex);
+        taken = m_OnReportTaken;
+    }
+    if (taken)
+        taken(Bytes(report, report + length));
 }
 
 void EmulatedReceiver::SetReaderFilter(std::function<bool(std::thread::id, const Bytes&)> mayRead)

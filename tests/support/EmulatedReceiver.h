@@ -83,6 +83,10 @@ public:
     // reader. Lets a test choose which worker reads what. The filter runs with the receiver
     // locked and may call its accessors (UpdateRequestWriter, for one).
     void SetReaderFilter(std::function<bool(std::thread::id reader, const Bytes& report)> mayRead);
+    // Runs `taken` on the writing thread after each report is taken (or refused), with the
+    // receiver unlocked and the write not yet returned: the writer is held in the middle of its
+    // write for as long as `taken` runs, and other threads may write meanwhile.
+    void OnReportTaken(std::function<void(const Bytes& report)> taken);
     // Puts arbitrary bytes (at most 64) into every open handle as one input report.
     void InjectReport(const Bytes& report);
     // Unplug: every open handle reports Gone from now on, opens fail and the conversation
@@ -135,6 +139,7 @@ private:
     HidReadResult Deliver(const std::shared_ptr<Connection>& connection, std::uint8_t* buffer, std::size_t capacity,
                           std::size_t& length, int timeoutMs);
     void Disconnect(const std::shared_ptr<Connection>& connection);
+    void AfterTaking(const std::uint8_t* report, std::size_t length);
 
     // Called with m_Mutex held.
     void HandleFrame(const Bytes& frame);
@@ -188,6 +193,7 @@ private:
     std::deque<Bytes> m_HeldBack;
     std::chrono::milliseconds m_ReplyDelay{0};
     std::function<bool(std::thread::id, const Bytes&)> m_ReaderFilter;
+    std::function<void(const Bytes&)> m_OnReportTaken;
 
     // records
     std::vector<Bytes> m_Reports;
