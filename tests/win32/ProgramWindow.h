@@ -9,8 +9,7 @@
 
 // Starts program with folder as its working folder, waits for its main window, closes it and
 // expects the process to end with exit code 0. Failures are reported as test failures.
-inline void ExpectWindowOpensAndClosesCleanly(const std::filesystem::path& program,
-                                              const std::filesystem::path& folder)
+inline void ExpectWindowOpensAndClosesCleanly(const std::filesystem::path& program, const std::filesystem::path& folder)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
