@@ -4,16 +4,13 @@
 #include "cli/ExitCodes.h"
 #include "cli/TerminalOutput.h"
 #include "cli/Utf8.h"
+#include "common/OrvaneVersion.h"
 #include "common/Texts.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
-
-#ifndef ORVANE_VERSION
-#define ORVANE_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -41,7 +38,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
 {
     CLI::App app(Text(TextHelpDescription), "orvane-update-cli");
     app.set_help_flag("-h,--help", Text(TextHelpHelp));
-    app.set_version_flag("--version", std::string("orvane-update-cli ") + ORVANE_VERSION, Text(TextHelpProgramVersion));
+    app.set_version_flag("--version", "orvane-update-cli " ORVANE_VERSION_TEXT, Text(TextHelpProgramVersion));
     app.require_subcommand(1);
     app.footer(Text(TextHelpExitCodes) + "\n\n" + JsonFields);
 

@@ -15,5 +15,6 @@ ${name} \\- install firmware on a USB game-controller receiver from the terminal
 .nf
 ${help}.fi
 .SH SEE ALSO
-orvane-update, the same tool with a window.
+.BR orvane\\-update (1),
+the same tool with a window.
 ")

@@ -5,22 +5,59 @@
 #   share/applications/           the desktop entry
 #   share/icons/hicolor/NxN/apps/ the icon at the usual sizes
 #   share/metainfo/               the AppStream metainfo
-#   share/man/man1/               the terminal front end's manual page, made from its --help
+#   share/man/man1/               both programs' manual pages, compressed
+#   share/doc/orvane-update/      the copyright, the third-party notice and the changelog
 include(GNUInstallDirs)
+find_program(ORVANE_GZIP gzip REQUIRED)
+
+# The package's changelog names the version it was made for; it must be the project's.
+file(STRINGS ${PROJECT_SOURCE_DIR}/resources/debian/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^orvane-update \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "resources/debian/changelog does not start with an entry for version ${PROJECT_VERSION}:\n"
+                      "  ${changelog_head}")
+endif()
+
+# Debian wants manual pages and changelogs compressed at the highest level and without a
+# time stamp (-n), so that the same sources give the same package.
+set(orvane_compressed)
+function(orvane_gzip source)
+  get_filename_component(name ${source} NAME)
+  set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${PROJECT_BINARY_DIR}/compressed/${name}
+    COMMAND ${ORVANE_GZIP} -9nf ${PROJECT_BINARY_DIR}/compressed/${name}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  set(orvane_compressed ${orvane_compressed} ${output} PARENT_SCOPE)
+endfunction()
 
 install(TARGETS orvane-update RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(window_page ${PROJECT_BINARY_DIR}/man/orvane-update.1)
+configure_file(${PROJECT_SOURCE_DIR}/resources/orvane-update.1.in ${window_page} @ONLY)
+orvane_gzip(${window_page})
+set(man_pages ${PROJECT_BINARY_DIR}/compressed/orvane-update.1.gz)
 if(TARGET orvane-update-cli)
   install(TARGETS orvane-update-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The manual page is the front end's own --help, so the two never disagree.
-  set(man_page ${PROJECT_BINARY_DIR}/orvane-update-cli.1)
-  add_custom_command(OUTPUT ${man_page}
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvane-update-cli> -DOUTPUT=${man_page}
+  set(cli_page ${PROJECT_BINARY_DIR}/man/orvane-update-cli.1)
+  add_custom_command(OUTPUT ${cli_page}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvane-update-cli> -DOUTPUT=${cli_page}
             -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/HelpToManPage.cmake
     DEPENDS orvane-update-cli ${PROJECT_SOURCE_DIR}/cmake/HelpToManPage.cmake
     COMMENT "Writing the manual page of orvane-update-cli")
-  add_custom_target(orvane-update-cli-man ALL DEPENDS ${man_page})
-  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  orvane_gzip(${cli_page})
+  list(APPEND man_pages ${PROJECT_BINARY_DIR}/compressed/orvane-update-cli.1.gz)
 endif()
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/orvane-update)
+orvane_gzip(${PROJECT_SOURCE_DIR}/resources/debian/changelog)
+install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz ${PROJECT_SOURCE_DIR}/resources/debian/copyright
+              ${PROJECT_SOURCE_DIR}/THIRD-PARTY
+        DESTINATION ${doc_folder})
+add_custom_target(orvane-update-compressed-docs ALL DEPENDS ${orvane_compressed})
 
 # udev reads lib/udev/rules.d under /usr (and /lib); the rule is not a configuration file.
 install(FILES ${PROJECT_BINARY_DIR}/70-orvane-update.rules DESTINATION lib/udev/rules.d)
@@ -32,13 +69,17 @@ install(FILES ${PROJECT_BINARY_DIR}/org.orvane.Update.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The Debian package. dpkg-shlibdeps finds the libraries the programs link; Qt's platform
-# plugins are loaded at run time, so they are named here, as is udev for the rule.
+# plugins are loaded at run time, so they are named here, as is udev for the rule. The
+# programs are stripped on their way into the package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane-update)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Install firmware on a USB game-controller receiver")
+# The extended description, wrapped for the package tools; paragraphs apart by a blank line.
+file(READ ${PROJECT_SOURCE_DIR}/resources/debian/description CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_CONTACT "Orvane Update developers <update@orvane.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,11 +1,12 @@
 #include "qt/UpdateApp.h"
 
 #include "app/MachineSeams.h"
+#include "common/OrvaneVersion.h"
 #include "qt/UpdateDlg.h"
 
 namespace {
 constexpr const char* InternalName = "update";
-constexpr const char* FileVersion = "1.0.0.1";
+constexpr const char* FileVersion = ORVANE_VERSION_TEXT;
 }  // namespace
 
 void SetApplicationIdentity()

@@ -2,8 +2,8 @@
 // The application: runs the main window and ends when it closes.
 #include <QApplication>
 
-// The program's internal name "update" and version 1.0.0.1, as the application's name and
-// version.
+// The program's internal name "update" and the project's version (1.0.0.1), as the
+// application's name and version.
 void SetApplicationIdentity();
 
 class CUpdateApp : public QApplication {

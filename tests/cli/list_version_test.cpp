@@ -1,6 +1,8 @@
 // list and version through the command-line entry point.
 #include "tests/cli/CliFixture.h"
 
+#include "common/OrvaneVersion.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -148,7 +150,7 @@ TEST_F(Usage, WrongCommandLinesExit2AndHelpAndVersionExit0)
     EXPECT_NE(Err().find("Invalid command line. See orvane-update-cli --help.\n"), std::string::npos);
 
     EXPECT_EQ(Run({"--version"}), 0);
-    EXPECT_EQ(Out(), "orvane-update-cli 1.0.0.1\n");
+    EXPECT_EQ(Out(), "orvane-update-cli " ORVANE_VERSION_TEXT "\n");
     EXPECT_EQ(Run({"--help"}), 0);
     for (const char* documented : {"list", "version", "info", "update", "\"usedByUpdate\"", "\"versionWord\"",
                                    "\"payload-cut-short\"", "130 stopped with Ctrl-C"})

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the build, unpacks it into a scratch root with dpkg -x and
-# checks that every file lands where the desktop, udev and AppStream look for it.
+# Makes the Debian package from the build, has lintian check it (any error or warning fails),
+# unpacks it into a scratch root with dpkg -x and checks that every file lands where the
+# desktop, udev, man and AppStream look for it, stripped and compressed as Debian wants, and
+# that the package, the programs and the metainfo name one version.
 # Arguments: build folder, scratch folder, udev vendor id, udev receiver id, 1 when the
-# terminal front end is built.
+# terminal front end is built, the project version.
 set -euo pipefail
-build=$1 scratch=$2 vendor=$3 receiver=$4 expect_cli=$5
+build=$1 scratch=$2 vendor=$3 receiver=$4 expect_cli=$5 version=$6
 rm -rf "$scratch"
 mkdir -p "$scratch/root"
 failures=0
@@ -28,9 +30,31 @@ for size in 16 22 24 32 48 64 128 256; do
   [ -f "$root/$icon" ] || { fail "$icon missing"; continue; }
   file "$root/$icon" | grep -q "PNG image data, $size x $size" || fail "$icon is not a $size x $size PNG"
 done
+programs=(orvane-update)
+[ "$expect_cli" = 1 ] && programs+=(orvane-update-cli)
+for program in "${programs[@]}"; do
+  [ -x "$root/usr/bin/$program" ] || { fail "$program missing"; continue; }
+  file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+  page=$root/usr/share/man/man1/$program.1.gz
+  gzip -t "$page" 2>/dev/null || { fail "$program has no compressed manual page"; continue; }
+  zcat "$page" | grep -q "^\.TH .*\"$program $version\"" || fail "$program's manual page does not name version $version"
+done
+for file in copyright changelog.gz THIRD-PARTY; do
+  [ -f "$root/usr/share/doc/orvane-update/$file" ] || fail "usr/share/doc/orvane-update/$file missing"
+done
+grep -q '^License: Expat' "$root/usr/share/doc/orvane-update/copyright" || fail "copyright does not grant the MIT (Expat) license"
+
+# One version: the package, its changelog, the metainfo's release and the terminal front end.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
+zcat "$root/usr/share/doc/orvane-update/changelog.gz" | head -1 | grep -qF "orvane-update ($version)" \
+  || fail "the changelog's last entry is not for $version"
+grep -qF "<release version=\"$version\"" "$root/usr/share/metainfo/org.orvane.Update.metainfo.xml" \
+  || fail "the metainfo's release is not $version"
+grep -qF '<project_license>MIT</project_license>' "$root/usr/share/metainfo/org.orvane.Update.metainfo.xml" \
+  || fail "the metainfo's project license is not MIT"
 if [ "$expect_cli" = 1 ]; then
-  [ -x "$root/usr/bin/orvane-update-cli" ] || fail "orvane-update-cli missing"
-  [ -f "$root/usr/share/man/man1/orvane-update-cli.1" ] || fail "the terminal front end's manual page is missing"
+  [ "$("$root/usr/bin/orvane-update-cli" --version)" = "orvane-update-cli $version" ] \
+    || fail "orvane-update-cli --version does not say $version"
 fi
 
 # The rule matches the ids as sysfs shows them.
@@ -49,6 +73,13 @@ for dependency in libqt6widgets6 libhidapi-hidraw0 libudev1 qt6-qpa-plugins udev
   grep -q "$dependency" <<<"$depends" || fail "Depends lacks $dependency"
 done
 dpkg-deb -I "$deb" postinst >/dev/null || fail "no postinst to apply the udev rule"
+
+# lintian: any error or warning fails; its information tags are shown and pass. The package
+# carries no overrides (one would go to usr/share/lintian/overrides/ with its reason).
+lintian_status=0
+lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.log" 2>&1 || lintian_status=$?
+grep -v 'root privileges is not recommended' "$scratch/lintian.log" || true
+[ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings (above)"
 
 [ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all package checks passed"

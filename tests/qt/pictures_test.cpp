@@ -1,4 +1,5 @@
 // The compiled-in pictures: sizes, key colours, labels and file format.
+#include "common/OrvaneVersion.h"
 #include "qt/AppResources.h"
 #include "qt/UpdateApp.h"
 #include "tests/support/CaseName.h"
@@ -107,11 +108,11 @@ TEST(WindowIcon, Is32By32With32BitsPerPixel)
     EXPECT_TRUE(icon.hasAlphaChannel());
 }
 
-TEST(ApplicationIdentity, IsUpdateVersion1001)
+TEST(ApplicationIdentity, IsUpdateWithTheProjectVersion)
 {
     SetApplicationIdentity();
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("update"));
-    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.1"));
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral(ORVANE_VERSION_TEXT));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // orvane-update.exe itself: started from a folder whose name has blanks and non-ASCII
 // characters, it opens its window and ends cleanly when the window closes.
-#include "tests/win32/WindowFinder.h"
+#include "tests/win32/ProgramWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -29,36 +29,8 @@ TEST(Program, RunsFromAFolderWithBlanksAndChineseCharactersAndEndsWhenClosed)
     const std::filesystem::path program = folder / L"orvane-update.exe";
     std::filesystem::copy_file(BuiltProgram(), program, std::filesystem::copy_options::overwrite_existing);
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                               &startup, &process));
-    HWND window = nullptr;
-    const bool found = PumpUntil(
-        [&] {
-            for (HWND w = FindWindowW(L"#32770", L"Orvane Update V1.0"); w != nullptr;
-                 w = FindWindowExW(nullptr, w, L"#32770", L"Orvane Update V1.0")) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                if (owner == process.dwProcessId)
-                    window = w;
-            }
-            return window != nullptr;
-        },
-        std::chrono::seconds(60));
-    EXPECT_TRUE(found);
-    if (found)
-        PostMessageW(window, WM_CLOSE, 0, 0);
-    else
-        TerminateProcess(process.hProcess, 1);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    ExpectWindowOpensAndClosesCleanly(program, folder);
+
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

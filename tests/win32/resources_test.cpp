@@ -1,6 +1,7 @@
 // The compiled resources of the Windows window, read back from the module they are linked
 // into: the string table agrees with the tool's table of texts, template 102 is the main
 // window as drawn, and the pictures, icon and version record are there.
+#include "common/OrvaneVersion.h"
 #include "common/StringTable.h"
 #include "win32/ResourceIds.h"
 
@@ -181,32 +182,40 @@ TEST(Win32Resources, PicturesHaveTheirSizes)
     DestroyIcon(icon);
 }
 
-TEST(Win32Resources, VersionRecordIsOneZeroZeroOneNamedUpdate)
+TEST(Win32Resources, VersionRecordHasTheProjectVersionAndIsNamedUpdate)
 {
     const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16) /* RT_VERSION */);
     ASSERT_NE(found, nullptr);
     const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found)));
     const DWORD size = SizeofResource(nullptr, found);
     const std::wstring block(reinterpret_cast<const wchar_t*>(data), size / sizeof(wchar_t));
-    // The fixed part: file and product version 1.0.0.1.
+    // The fixed part: file and product version, the project's (1.0.0.1).
     const auto fixedAt = block.find(L"VS_VERSION_INFO");
     ASSERT_NE(fixedAt, std::wstring::npos);
     VS_FIXEDFILEINFO fixed{};
     const std::size_t fixedOffset = ((fixedAt + 16) * sizeof(wchar_t) + 3) & ~std::size_t{3};
     std::memcpy(&fixed, data + fixedOffset, sizeof fixed);
     EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed.dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed.dwProductVersionLS, 0x00000001u);
-    // One string block for Chinese (PRC) in UTF-16, with the internal name.
+    constexpr DWORD high = (ORVANE_VERSION_MAJOR << 16) | ORVANE_VERSION_MINOR;
+    constexpr DWORD low = (ORVANE_VERSION_PATCH << 16) | ORVANE_VERSION_TWEAK;
+    EXPECT_EQ(fixed.dwFileVersionMS, high);
+    EXPECT_EQ(fixed.dwFileVersionLS, low);
+    EXPECT_EQ(fixed.dwProductVersionMS, high);
+    EXPECT_EQ(fixed.dwProductVersionLS, low);
+    // One string block for Chinese (PRC) in UTF-16, with the internal name and both versions.
     EXPECT_NE(block.find(L"080404B0"), std::wstring::npos);
-    const auto name = block.find(L"InternalName");
-    ASSERT_NE(name, std::wstring::npos);
-    std::size_t value = name + std::wcslen(L"InternalName") + 1;
-    while (value < block.size() && block[value] == L'\0')
-        ++value;
-    EXPECT_EQ(std::wstring(block.c_str() + value), L"update");
+    const auto stringValue = [&block](const wchar_t* key) {
+        const auto at = block.find(key);
+        if (at == std::wstring::npos)
+            return std::wstring(L"(missing)");
+        std::size_t value = at + std::wcslen(key) + 1;
+        while (value < block.size() && block[value] == L'\0')
+            ++value;
+        return std::wstring(block.c_str() + value);
+    };
+    EXPECT_EQ(stringValue(L"InternalName"), L"update");
+    EXPECT_EQ(stringValue(L"FileVersion"), L"" ORVANE_VERSION_TEXT);
+    EXPECT_EQ(stringValue(L"ProductVersion"), L"" ORVANE_VERSION_TEXT);
 }
 
 TEST(Win32Resources, ManifestAsksForTheUsersRightsAndDpiAwareness)

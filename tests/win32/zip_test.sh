@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Windows zip as a user gets it: `cpack -G ZIP` in the build folder, the archive's name
+# and contents (both programs stripped and under 5 MB, README.txt, LICENSE, THIRD-PARTY);
+# then, unpacked into a folder whose name has Chinese characters and a blank, the window
+# opens and closes cleanly and orvane-update-cli.exe answers --version and info from there.
+# Arguments: build folder, scratch folder, project version, console runner (Wine), window
+# runner (Wine on the tests' display), the window test program, an image for info, nm.
+set -euo pipefail
+build=$1 scratch=$2 version=$3 console_run=$4 window_run=$5 window_test=$6 image=$7 nm=$8
+# Wine reads file names and the environment in the locale's character set: UTF-8 here.
+export LC_ALL=C.UTF-8
+rm -rf "$scratch"
+mkdir -p "$scratch"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+(cd "$build" && cpack -G ZIP -B "$scratch" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
+zip=$scratch/orvane-update-$version-windows-x64.zip
+[ -f "$zip" ] || { echo "no $(basename "$zip") written:"; ls "$scratch"; exit 1; }
+echo "archive: $(basename "$zip")"
+
+folder="$scratch/固件 V2 发布"
+mkdir -p "$folder"
+(cd "$folder" && cmake -E tar xf "$zip")
+contents=$(cd "$folder" && find . -mindepth 1 | sort | tr '\n' ' ')
+expected="./LICENSE ./README.txt ./THIRD-PARTY ./orvane-update-cli.exe ./orvane-update.exe "
+[ "$contents" = "$expected" ] || fail "the archive holds: $contents"
+
+for program in orvane-update.exe orvane-update-cli.exe; do
+  [ -f "$folder/$program" ] || continue
+  size=$(stat -c %s "$folder/$program")
+  echo "$program: $size bytes"
+  [ "$size" -lt $((5 * 1024 * 1024)) ] || fail "$program is $size bytes, not under 5 MB"
+  "$nm" "$folder/$program" 2>&1 | grep -q 'no symbols' || fail "$program is not stripped"
+done
+grep -q "^MIT License" "$folder/LICENSE" && grep -q "Orvane Update developers" "$folder/LICENSE" \
+  || fail "LICENSE is not the MIT license of the Orvane Update developers"
+for component in Qt hidapi CLI11 nlohmann-json MinGW-w64 "GCC Runtime Library Exception"; do
+  grep -q "$component" "$folder/THIRD-PARTY" || fail "THIRD-PARTY does not name $component"
+done
+for topic in "Orvane Update $version" orvane-update.exe orvane-update-cli.exe devices.conf ORVANE_DEVICES \
+             vendor-id receiver-product-id drive-copy-product-ids "130  stopped with Ctrl-C"; do
+  grep -qF "$topic" "$folder/README.txt" || fail "README.txt does not mention \"$topic\""
+done
+grep -q $'\r$' "$folder/README.txt" || fail "README.txt does not have Windows line ends"
+
+# The terminal front end, run from the unpacked folder.
+cp "$image" "$folder/固件.dat"
+cd "$folder"
+said=$("$console_run" ./orvane-update-cli.exe --version | tr -d '\r') || fail "--version exits $?"
+[ "$said" = "orvane-update-cli $version" ] || fail "--version says \"$said\""
+status=0
+info=$("$console_run" ./orvane-update-cli.exe info 固件.dat | tr -d '\r') || status=$?
+echo "$info"
+[ "$status" -eq 0 ] || fail "info exits $status"
+grep -qF '固件 V2 发布\固件.dat' <<<"$info" || fail "info does not name the file in the unpacked folder"
+grep -q '^Image check: passed' <<<"$info" || fail "info does not pass the image"
+
+# The window, started in the unpacked folder, opens and closes cleanly.
+ORVANE_UNPACKED_FOLDER=$folder "$window_run" "$window_test" || fail "the window test failed"
+
+cd "$scratch"
+[ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all zip checks passed"
