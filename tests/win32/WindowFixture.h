@@ -74,6 +74,9 @@ protected:
             guiEnded = true;
         });
         ASSERT_TRUE(PumpUntil([&] { return (window = FindOwnDialog(Title())) != nullptr; }));
+        // The title is set before the window's first device check: a message sent now is taken
+        // once WM_INITDIALOG, and with it that check and the watcher's start, is over.
+        ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30'000, nullptr), 0);
     }
 
     void OpenWithReceiver()
