@@ -14,6 +14,29 @@ const char* const ReadmeExample = "# Orvane Update device table\n"
                                   "receiver-product-id = 0x5678\n"
                                   "drive-copy-product-ids = 0x5679, 0x567a, 0x567b, 0x567c\n";
 
+// A variable unset, then set in UTF-16 (the application data folder's name here is not in
+// the system's code page); its earlier value is put back afterwards.
+class ScopedWideVariable {
+public:
+    explicit ScopedWideVariable(const wchar_t* name)
+        : m_Name(name)
+    {
+        if (const wchar_t* previous = _wgetenv(name))
+            m_Previous = previous;
+        Set(L"");
+    }
+    ~ScopedWideVariable() { Set(m_Previous); }
+    ScopedWideVariable(const ScopedWideVariable&) = delete;
+    ScopedWideVariable& operator=(const ScopedWideVariable&) = delete;
+
+    // An empty value removes the variable.
+    void Set(const std::wstring& value) { _wputenv_s(m_Name.c_str(), value.c_str()); }
+
+private:
+    std::wstring m_Name;
+    std::wstring m_Previous;
+};
+
 class DeviceTableWindow : public WindowTest {
 protected:
     void Write(const std::filesystem::path& file, const std::string& text)
@@ -33,7 +56,7 @@ protected:
     const std::filesystem::path userFile = appData / L"Orvane Update" / L"devices.conf";
     const std::filesystem::path besideProgram = programFolder / L"devices.conf";
     ScopedEnvironment variable{DeviceTableVariable, nullptr};
-    ScopedEnvironment roaming{"APPDATA", nullptr};
+    ScopedWideVariable roaming{L"APPDATA"};
 };
 
 TEST_F(DeviceTableWindow, EnablesTheUpdateButtonForAReceiverOnlyTheFileBesideTheProgramNames)
@@ -54,7 +77,7 @@ TEST_F(DeviceTableWindow, TheUsersFileInTheApplicationDataFolderComesFirst)
     receiver = bus.AddReceiver(ReceiverPath, 0x1234, 0x5678);
     Write(besideProgram, "vendor-id = 1\nreceiver-product-id = 2\ndrive-copy-product-ids = 3\n");
     Write(userFile, ReadmeExample);
-    roaming.Set(appData.string().c_str());
+    roaming.Set(appData.wstring());
     FindTable();
     ASSERT_TRUE(deviceTable.Ok());
     EXPECT_EQ(deviceTable.table->source, DeviceTableSource::UserFile);
@@ -70,7 +93,7 @@ TEST_F(DeviceTableWindow, ABadFileIsSaidInThePromptAndOnTheStatusLineAndKeepsThe
     receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);  // the built-in ids stand in for nothing
     Write(besideProgram, "vendor-id = 0x1234\nreceiver-product-id = 0x5678\ndrive-copy-product-ids = 0x5679\n");
     Write(userFile, "vendor-id = 0x1234\nproduct-id = 0x5678\n");
-    roaming.Set(appData.string().c_str());
+    roaming.Set(appData.wstring());
     FindTable();
     ASSERT_FALSE(deviceTable.Ok());
     OpenWindow();
