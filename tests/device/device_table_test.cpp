@@ -130,6 +130,19 @@ TEST_P(BadTable, IsRefusedWithTheLineAndTheProblem)
 INSTANTIATE_TEST_SUITE_P(Lines, BadTable, testing::ValuesIn(BadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One line for a record of what was in force: the file's notation and the source.
+TEST(DescribeDeviceTable, GivesTheIdsAndWhereTheyCameFrom)
+{
+    EXPECT_EQ(DescribeDeviceTable(Table(0x1234, 0x5678, {0x5679, 0xA})),
+              "vendor-id = 0x1234; receiver-product-id = 0x5678; drive-copy-product-ids = 0x5679, 0x000a "
+              "(user-file devices.conf)");
+    DeviceTable builtIn = Table(1, 2, {3});
+    builtIn.source = DeviceTableSource::BuiltIn;
+    builtIn.file.clear();
+    EXPECT_EQ(DescribeDeviceTable(builtIn),
+              "vendor-id = 0x0001; receiver-product-id = 0x0002; drive-copy-product-ids = 0x0003 (built-in)");
+}
+
 // --- where the table is looked for ---
 
 const char* const GoodText = "vendor-id = 0x1234\nreceiver-product-id = 0x5678\ndrive-copy-product-ids = 0x5679\n";
