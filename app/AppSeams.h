@@ -1,8 +1,9 @@
 #pragma once
 // What the application reaches the machine through: the HID bus, the USB device list, the
 // device-change watcher, the drives, the program's folder (where the drive copy stages its
-// image) and the copy onto the drive. Each front end's main passes the machine's own
-// (CMachineSeams); tests pass emulated ones.
+// image), the copy onto the drive and the device table. Each front end's main passes the
+// machine's own (CMachineSeams); tests pass emulated ones.
+#include "device/DeviceTableSearch.h"
 #include "device/DeviceWatcher.h"
 #include "device/HidBus.h"
 #include "device/UsbDeviceList.h"
@@ -21,4 +22,9 @@ struct AppSeams {
     // The copy onto the device's drive; the machine's flushed copy, bound to a 104 KiB drive,
     // when null.
     const IFileCopy* fileCopy = nullptr;
+    // The device table in force, or why the file that should give it is bad; the built-in
+    // table unless a main has looked for one (CMachineSeams).
+    DeviceTableLoad deviceTable{BuiltInDeviceTable(), {}};
+    // Where the table is looked for: the terminal looks again, its --devices FILE first.
+    DeviceTableLocations deviceTableLocations{};
 };

@@ -1,5 +1,6 @@
 #include "app/UpdateApplication.h"
 
+#include "app/DeviceTableTexts.h"
 #include "common/Texts.h"
 #include "device/Hid.h"
 #include "drivecopy/DriveCopy.h"
@@ -27,7 +28,9 @@ public:
 struct CUpdateApplication::Core {
     Core(const AppSeams& seams, IUserInterface& user)
         : seams(seams)
-        , hid(seams.hidBus, seams.usbDevices, seams.watcher != nullptr ? *seams.watcher : inertWatcher)
+        // Without a good table nothing is scanned (see TableIsBad), so the empty one is never used.
+        , hid(seams.hidBus, seams.usbDevices, seams.watcher != nullptr ? *seams.watcher : inertWatcher,
+              seams.deviceTable.table.value_or(DeviceTable{}))
         , driveCopy(user, seams.volumes, seams.programFolder, seams.fileCopy != nullptr ? *seams.fileCopy : fileCopy)
         , engine(hid, user, [this] { return driveCopy.RunDriveCopy(); })
     {
@@ -56,8 +59,19 @@ CUpdateApplication::~CUpdateApplication()
     Close();
 }
 
+bool CUpdateApplication::TableIsBad() const
+{
+    return !m_Core->seams.deviceTable.Ok();
+}
+
 void CUpdateApplication::Start(IDeviceNotifyWindow* window)
 {
+    if (TableIsBad()) {
+        // A bad file is never replaced by other ids: no device is looked for until it is mended.
+        EnableUpdateButton(false);
+        DrawStatusLine({LoadText(TextDeviceTableBad), DeviceTableProblem()});
+        return;
+    }
     // Before the first scan, which registers the window for HID arrivals and removals. The
     // window follows every other device change from the start: a drive-copy model attached
     // now keeps that registration from being made until it goes.
@@ -68,17 +82,29 @@ void CUpdateApplication::Start(IDeviceNotifyWindow* window)
 
 void CUpdateApplication::OnDeviceChange(std::uint32_t eventType)
 {
-    m_Core->engine.HandleDeviceChange(eventType);
+    if (!TableIsBad())
+        m_Core->engine.HandleDeviceChange(eventType);
 }
 
 void CUpdateApplication::OnUpdateButton()
 {
-    m_Core->engine.OnUpdateButton();
+    if (!TableIsBad())
+        m_Core->engine.OnUpdateButton();
 }
 
 void CUpdateApplication::Close()
 {
     m_Core->engine.Shutdown();
+}
+
+const DeviceTableLoad& CUpdateApplication::DeviceTableInForce() const
+{
+    return m_Core->seams.deviceTable;
+}
+
+std::wstring CUpdateApplication::DeviceTableProblem() const
+{
+    return TableIsBad() ? DeviceTableErrorText(m_Core->seams.deviceTable.error) : std::wstring();
 }
 
 AppState CUpdateApplication::State() const
@@ -105,6 +131,8 @@ bool CUpdateApplication::UpdateRunning() const
 DeviceScan CUpdateApplication::ScanDevices()
 {
     DeviceScan scan;
+    if (TableIsBad())
+        return scan;
     if (m_Core->hid.FindUpdateDevice() != 0) {
         // A drive-copy model wins over the receiver, as in the discovery.
         if (m_Core->hid.DriveCopyMode != 0) {
@@ -120,7 +148,9 @@ DeviceScan CUpdateApplication::ScanDevices()
 
 std::vector<UpdateDeviceEntry> CUpdateApplication::ListDevices()
 {
-    return ListUpdateDevices(m_Core->seams.usbDevices, m_Core->seams.hidBus);
+    if (TableIsBad())
+        return {};
+    return ListUpdateDevices(*m_Core->seams.deviceTable.table, m_Core->seams.usbDevices, m_Core->seams.hidBus);
 }
 
 std::wstring CUpdateApplication::FindDeviceDrive() const

@@ -53,7 +53,9 @@ public:
 
     // The window is up: device changes are followed from now on (window is told which
     // watcher to listen to), then the first device check sets the button and the status line
-    // and asks an attached receiver for its version.
+    // and asks an attached receiver for its version. With a bad device table file nothing is
+    // followed or scanned: the status line says the file is bad (its tooltip why), the button
+    // stays disabled, and the window shows DeviceTableProblem() in its prompt.
     void Start(IDeviceNotifyWindow* window);
     // A device change as the system reports it (event types 7, 0x8000, 0x8004 rescan; others
     // are ignored). Nothing once closing has begun.
@@ -64,6 +66,15 @@ public:
     // shows the workers' dialogs releases them first, or a worker waiting for an answer would
     // never end.
     void Close();
+
+    // --- the device table (any thread) ---
+
+    // The table the discovery classifies with, and where it came from; or why the file that
+    // should give it is bad (then no device is ever found).
+    const DeviceTableLoad& DeviceTableInForce() const;
+    // Why the table file is bad, in the user's language (file, line, problem); empty when the
+    // table is good.
+    std::wstring DeviceTableProblem() const;
 
     // --- what it shows and how the last update ended (any thread) ---
     AppState State() const;
@@ -101,6 +112,7 @@ private:
     void SetProgress(unsigned position) override;
 
     void DrawStatusLine(const StatusLine& line, std::optional<std::wstring> statusText = std::nullopt);
+    bool TableIsBad() const;
 
     IFrontEnd& m_FrontEnd;
 

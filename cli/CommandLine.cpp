@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "app/DeviceTableTexts.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/TerminalOutput.h"
@@ -29,6 +30,8 @@ constexpr const char* JsonFields =
     "            \"loadAddress\", \"imageLength\", \"deviceWord\", \"accepted\",\n"
     "            \"problem\" (null, \"cannot-open\", \"empty\", \"header-cut-short\",\n"
     "            \"record-outside-file\", \"no-payload\", \"payload-cut-short\"), \"reason\" (text or null)}\n"
+    "  devices  {\"source\": \"command-line\"|\"environment\"|\"user-file\"|\"system-file\"|\"built-in\",\n"
+    "            \"file\" (or null), \"vendorId\", \"receiverProductId\", \"driveCopyProductIds\" [1 to 8]}\n"
     "  Numbers are decimal; a field that the file or device does not give is null.";
 
 }  // namespace
@@ -46,6 +49,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     bool yes = false;
     double waitSeconds = 5.0;
     std::string file;
+    std::string devicesFile;
+
+    // Every command takes the device table's file, before or after its name.
+    CLI::Option* devicesOption = app.add_option("--devices", devicesFile, Text(TextHelpDevicesFile));
+    devicesOption->type_name("FILE");
+    app.fallthrough();
 
     CLI::App* list = app.add_subcommand("list", Text(TextHelpList));
     list->add_flag("--json", json, Text(TextHelpJson));
@@ -60,6 +69,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     CLI::App* update = app.add_subcommand("update", Text(TextHelpUpdate));
     update->add_option("FILE", file, Text(TextHelpFile))->required();
     update->add_flag("--yes,-y", yes, Text(TextHelpYes));
+    CLI::App* devices = app.add_subcommand("devices", Text(TextHelpDevices));
+    devices->add_flag("--json", json, Text(TextHelpJson));
+    CLI::App* udevRule = app.add_subcommand("udev-rule", Text(TextHelpUdevRule));
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -74,6 +86,20 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     CTerminalOutput messages(streams.err, streams.errIsTerminal);
     AppSeams terminalSeams = seams;
     terminalSeams.watcher = nullptr;
+    if (devicesOption->count() > 0) {
+        DeviceTableLocations places = seams.deviceTableLocations;
+        const std::u8string bytes(devicesFile.begin(), devicesFile.end());
+        std::error_code error;
+        const std::filesystem::path given(bytes);
+        const std::filesystem::path full = std::filesystem::absolute(given, error);
+        places.commandLine = error ? given : full;
+        terminalSeams.deviceTable = FindDeviceTable(places);
+    }
+    // A bad table file stops every command: its ids are never replaced by others.
+    if (!terminalSeams.deviceTable.Ok()) {
+        messages.Message(DeviceTableErrorText(terminalSeams.deviceTable.error));
+        return ExitUsage;
+    }
     CommandContext context{streams.in, streams.out, messages, terminalSeams, interrupts, options.takeOverSignals};
     if (list->parsed())
         return RunList(context, json);
@@ -82,5 +108,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
                           std::chrono::milliseconds(static_cast<long long>(std::llround(waitSeconds * 1000.0))));
     if (info->parsed())
         return RunInfo(context, file, json);
+    if (devices->parsed())
+        return RunDevices(context, *terminalSeams.deviceTable.table, json);
+    if (udevRule->parsed())
+        return RunUdevRule(context, *terminalSeams.deviceTable.table);
     return RunUpdate(context, file, yes);
 }

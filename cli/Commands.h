@@ -1,9 +1,10 @@
 #pragma once
-// The four commands. Each returns its exit code (cli/ExitCodes.h); results go to `out`,
+// The commands. Each returns its exit code (cli/ExitCodes.h); results go to `out`,
 // messages to standard error through `messages`.
 #include "app/AppSeams.h"
 #include "cli/Interrupts.h"
 #include "cli/TerminalOutput.h"
+#include "device/DeviceTable.h"
 
 #include <chrono>
 #include <istream>
@@ -27,3 +28,8 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
 int RunInfo(CommandContext& context, const std::string& file, bool json);
 // yes: the version confirmation is answered without asking.
 int RunUpdate(CommandContext& context, const std::string& file, bool yes);
+// The table in force, in the file's own form with its source as a comment, or as JSON.
+int RunDevices(CommandContext& context, const DeviceTable& table, bool json);
+// The udev rule for the table's receiver, the same text the build writes for its own ids.
+int RunUdevRule(CommandContext& context, const DeviceTable& table);
+std::string UdevRuleText(const DeviceTable& table);

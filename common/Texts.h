@@ -48,6 +48,22 @@ enum TextId : int {
     // form, and the whole explanation with the fix.
     TextReceiverNoAccess = 60,
     TextReceiverNoAccessHelp = 61,
+    // A bad device table file: the status line's short form, the whole message (file, line
+    // and problem; without a line when the problem is the whole file's) and the problems.
+    TextDeviceTableBad = 62,
+    TextDeviceTableErrorAtLine = 63,
+    TextDeviceTableError = 64,
+    TextTableUnreadable = 65,
+    TextTableNotUtf8 = 66,
+    TextTableNotKeyValue = 67,
+    TextTableUnknownKey = 68,
+    TextTableRepeatedKey = 69,
+    TextTableNotANumber = 70,
+    TextTableOutOfRange = 71,
+    TextTableDriveCopyCount = 72,
+    TextTableRepeatedId = 73,
+    TextTableIdInBothFamilies = 74,
+    TextTableMissingKey = 75,
     // The terminal front end.
     TextNoUpdateDevice = 100,
     TextNoReceiver = 101,
@@ -87,4 +103,13 @@ enum TextId : int {
     TextHelpExitCodes = 135,
     TextInputClosed = 136,
     TextHelpHelp = 137,
+    TextHelpDevices = 138,
+    TextHelpUdevRule = 139,
+    TextHelpDevicesFile = 140,
+    TextLabelSource = 141,
+    TextSourceCommandLine = 142,
+    TextSourceEnvironment = 143,
+    TextSourceUserFile = 144,
+    TextSourceSystemFile = 145,
+    TextSourceBuiltIn = 146,
 };

@@ -27,8 +27,9 @@ HidReadResult ReadReceiverReport(IHidHandle& handle, std::array<std::uint8_t, 64
 }
 }  // namespace
 
-CHid::CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher)
-    : m_Bus(bus)
+CHid::CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher, DeviceTable table)
+    : m_Table(std::move(table))
+    , m_Bus(bus)
     , m_UsbDevices(usbDevices)
     , m_Watcher(watcher)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // CHid: the byte pipe to the receiver (one HID output report out, one input report in)
 // and the scan that finds and classifies the attached model.
+#include "device/DeviceTable.h"
 #include "device/DeviceWatcher.h"
 #include "device/HidBus.h"
 #include "device/UsbDeviceList.h"
@@ -32,8 +33,8 @@ constexpr std::uint8_t InputReportId = 0x01;
 std::size_t OutputReportLength(std::uint32_t deviceModel);
 std::size_t InputReportLength(std::uint32_t deviceModel);
 
-// 4096 when vendorId is the configured vendor and productId the receiver's, else 4097.
-std::uint32_t ClassifyHidDevice(std::uint16_t vendorId, std::uint16_t productId);
+// 4096 when the table names these ids as the receiver's, else 4097.
+std::uint32_t ClassifyHidDevice(const DeviceTable& table, std::uint16_t vendorId, std::uint16_t productId);
 
 // Lock order. A thread holding one of these guards takes only guards further down the list,
 // so the two workers and the GUI thread can never wait on each other in a circle:
@@ -50,7 +51,8 @@ std::uint32_t ClassifyHidDevice(std::uint16_t vendorId, std::uint16_t productId)
 
 class CHid {
 public:
-    CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher);
+    // The discovery classifies the devices with table, the table in force.
+    CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher, DeviceTable table);
     virtual ~CHid();
     CHid(const CHid&) = delete;
     CHid& operator=(const CHid&) = delete;
@@ -110,6 +112,7 @@ private:
     void NoteGone(std::uint64_t generation);
     void NoteFailure(HidFailure failure);
 
+    const DeviceTable m_Table;
     IHidBus& m_Bus;
     IUsbDeviceList& m_UsbDevices;
     IDeviceWatcher& m_Watcher;

@@ -1,13 +1,12 @@
 // CHid's discovery: is a drive-copy model present, is the receiver present, which model.
 #include "device/Hid.h"
 #include "device/UpdateDeviceList.h"
-#include "device/UsbIds.h"
 
 #include <algorithm>
 
-std::uint32_t ClassifyHidDevice(std::uint16_t vendorId, std::uint16_t productId)
+std::uint32_t ClassifyHidDevice(const DeviceTable& table, std::uint16_t vendorId, std::uint16_t productId)
 {
-    return vendorId == UsbVendorId && productId == ReceiverProductId ? ModelReceiver : ModelOther;
+    return table.IsReceiver(vendorId, productId) ? ModelReceiver : ModelOther;
 }
 
 int CHid::FindUpdateDevice()
@@ -17,7 +16,10 @@ int CHid::FindUpdateDevice()
     std::lock_guard scan(m_ScanMutex);
 
     const std::vector<UsbDeviceIds> devices = m_UsbDevices.PresentDevices();
-    DriveCopyMode = std::any_of(devices.begin(), devices.end(), IsDriveCopyModel) ? 1 : 0;
+    DriveCopyMode = std::any_of(devices.begin(), devices.end(),
+                                [this](const UsbDeviceIds& ids) { return IsDriveCopyModel(m_Table, ids); })
+                        ? 1
+                        : 0;
     if (DriveCopyMode != 0) {
         DeviceModel = ModelReceiver;
         std::lock_guard lock(m_FailureMutex);
@@ -39,13 +41,6 @@ int CHid::FindUpdateDevice()
     return found ? 1 : 0;
 }
 
-namespace {
-bool ListedAsReceiver(const ListedHidInterface& listed)
-{
-    return listed.idsKnown && ClassifyHidDevice(listed.vendorId, listed.productId) == ModelReceiver;
-}
-}  // namespace
-
 bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
 {
     handle.reset();
@@ -59,7 +54,7 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
         const std::string& path = listed.path;
         std::unique_ptr<IHidHandle> candidate = m_Bus.Open(path);
         if (!candidate) {
-            if (ListedAsReceiver(listed) && receiverFailure.kind == HidFailureKind::None) {
+            if (ListedAsReceiver(m_Table, listed) && receiverFailure.kind == HidFailureKind::None) {
                 receiverFailure = m_Bus.LastOpenFailure();
                 if (receiverFailure.kind == HidFailureKind::None)
                     receiverFailure.kind = HidFailureKind::Other;
@@ -72,7 +67,8 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
         std::uint16_t vendorId = 0;
         std::uint16_t productId = 0;
         // An interface whose ids cannot be read was examined but is never the receiver.
-        lastModel = candidate->GetAttributes(vendorId, productId) ? ClassifyHidDevice(vendorId, productId) : ModelOther;
+        lastModel = candidate->GetAttributes(vendorId, productId) ? ClassifyHidDevice(m_Table, vendorId, productId)
+                                                                  : ModelOther;
         if (lastModel == ModelReceiver) {
             {
                 std::lock_guard lock(m_PathMutex);

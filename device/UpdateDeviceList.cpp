@@ -1,22 +1,22 @@
 #include "device/UpdateDeviceList.h"
 
 #include "device/Hid.h"
-#include "device/UsbIds.h"
 
-#include <algorithm>
-
-bool IsDriveCopyModel(const UsbDeviceIds& ids)
+bool IsDriveCopyModel(const DeviceTable& table, const UsbDeviceIds& ids)
 {
-    return ids.vendorId == UsbVendorId
-           && std::find(DriveCopyProductIds.begin(), DriveCopyProductIds.end(), ids.productId)
-                  != DriveCopyProductIds.end();
+    return table.IsDriveCopyModel(ids.vendorId, ids.productId);
 }
 
-std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHidBus& bus)
+bool ListedAsReceiver(const DeviceTable& table, const ListedHidInterface& listed)
+{
+    return listed.idsKnown && ClassifyHidDevice(table, listed.vendorId, listed.productId) == ModelReceiver;
+}
+
+std::vector<UpdateDeviceEntry> ListUpdateDevices(const DeviceTable& table, IUsbDeviceList& usbDevices, IHidBus& bus)
 {
     std::vector<UpdateDeviceEntry> entries;
     for (const UsbDeviceIds& ids : usbDevices.PresentDevices())
-        if (IsDriveCopyModel(ids))
+        if (IsDriveCopyModel(table, ids))
             entries.push_back({UpdateDeviceKind::DriveCopyModel, ids.vendorId, ids.productId, {}, true, {}});
 
     for (const ListedHidInterface& listed : bus.ListInterfaces()) {
@@ -25,7 +25,7 @@ std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHi
         if (!handle) {
             // The node is there with the receiver's ids, but this user may not open it (or
             // someone else holds it): listed with the reason rather than left out.
-            if (listed.idsKnown && ClassifyHidDevice(listed.vendorId, listed.productId) == ModelReceiver) {
+            if (ListedAsReceiver(table, listed)) {
                 HidFailure failure = bus.LastOpenFailure();
                 if (failure.kind == HidFailureKind::None)
                     failure.kind = HidFailureKind::Other;
@@ -39,7 +39,7 @@ std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHi
         // As in the discovery: an interface that cannot be opened, or whose ids cannot be
         // read, is never taken for the receiver.
         if (handle && handle->GetAttributes(vendorId, productId)
-            && ClassifyHidDevice(vendorId, productId) == ModelReceiver)
+            && ClassifyHidDevice(table, vendorId, productId) == ModelReceiver)
             entries.push_back({UpdateDeviceKind::Receiver, vendorId, productId, path, true, {}});
     }
     return entries;

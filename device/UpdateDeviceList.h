@@ -2,6 +2,7 @@
 // Every attached update device, as the discovery classifies them, for a listing: the
 // drive-copy models among the USB devices and the receiver's HID interfaces. The discovery
 // itself (CHid::FindUpdateDevice) still decides which one an update uses.
+#include "device/DeviceTable.h"
 #include "device/HidBus.h"
 #include "device/UsbDeviceList.h"
 
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
-// True for the configured vendor id with one of the four drive-copy product ids.
-bool IsDriveCopyModel(const UsbDeviceIds& ids);
+// True for the table's vendor id with one of its drive-copy product ids.
+bool IsDriveCopyModel(const DeviceTable& table, const UsbDeviceIds& ids);
+// True for a HID interface listed with the receiver's ids (before anyone has opened it).
+bool ListedAsReceiver(const DeviceTable& table, const ListedHidInterface& listed);
 
 enum class UpdateDeviceKind { Receiver, DriveCopyModel };
 
@@ -27,4 +30,5 @@ struct UpdateDeviceEntry {
 // then the receiver's interfaces in the HID bus's order: those that open and show the
 // receiver's ids, and those listed with its ids that may not be opened, with the reason.
 // Every handle opened to identify an interface is closed again before this returns.
-std::vector<UpdateDeviceEntry> ListUpdateDevices(IUsbDeviceList& usbDevices, IHidBus& bus);
+// The devices are classified with table, the table in force.
+std::vector<UpdateDeviceEntry> ListUpdateDevices(const DeviceTable& table, IUsbDeviceList& usbDevices, IHidBus& bus);

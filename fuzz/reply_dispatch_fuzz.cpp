@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
     bus.AddReceiver("/dev/hidraw-receiver", UsbVendorId, ReceiverProductId);
-    CHid hid(bus, usb, watcher);
+    CHid hid(bus, usb, watcher, BuiltInDeviceTable());
     if (hid.FindUpdateDevice() != 1 || hid.OpenHidByPath() != 1)
         __builtin_trap();
     YesUser user(image);

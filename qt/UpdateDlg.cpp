@@ -131,6 +131,10 @@ void CUpdateDlg::OnInitDialog()
 
     // The application reset the update context when it was made; now the first device check.
     m_App.Start(this);
+    // A bad device table file: said in the window's own prompt once the window is up.
+    if (const std::wstring problem = m_App.DeviceTableProblem(); !problem.empty())
+        QMetaObject::invokeMethod(
+            this, [this, problem] { ShowPrompt(problem, PromptFormOkOnly); }, Qt::QueuedConnection);
 
     m_pInstructions->setFont(MakeInstructionFont());
 }

@@ -25,6 +25,7 @@ constexpr UINT EnglishStringsBase = 4000;
 constexpr UINT WmShowProgress = WM_APP + 1;  // the progress relay has a position
 constexpr UINT WmListenToWatcher = WM_APP + 2;  // lParam: the watcher to take events from
 constexpr UINT WmDeviceEvents = WM_APP + 3;  // the watcher holds events
+constexpr UINT WmDeviceTableProblem = WM_APP + 4;  // the device table file is bad: say so in the prompt
 
 // Moving by the surface: the system's move command with the low bits that mark a move
 // started by the mouse on the client area.
@@ -200,6 +201,9 @@ INT_PTR CUpdateDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WmDeviceEvents:
         TakeDeviceEvents();
         return TRUE;
+    case WmDeviceTableProblem:
+        ShowPrompt(m_App.DeviceTableProblem(), PromptFormOkOnly);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -224,6 +228,9 @@ BOOL CUpdateDlg::OnInitDialog()
 
     // The application reset the update context when it was made; now the first device check.
     m_App.Start(this);
+    // A bad device table file: said in the window's own prompt once the window is up.
+    if (!m_App.DeviceTableProblem().empty())
+        PostMessageW(m_hWnd, WmDeviceTableProblem, 0, 0);
 
     m_InstructionFont = CreateFontW(UseChineseFont ? 18 : 15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH,

@@ -273,3 +273,41 @@ TEST_F(ApplicationTest, ClosingAfterTheSuccessKeepsTheSuccess)
 }
 
 }  // namespace
+
+namespace {
+
+// A bad device table file: nothing is looked for, whatever is attached at the built-in ids;
+// the status line says the file is bad (the tooltip why), the button stays disabled, and a
+// device change or the Update button change nothing.
+TEST(ApplicationWithABadDeviceTable, FindsNothingAndSaysWhy)
+{
+    ScopedLanguage english("en_US.UTF-8");
+    TestSeams seams;
+    seams.AttachReceiver();
+    seams.AttachDriveCopyModel();
+    ScriptedFrontEnd frontEnd;
+    RecordingWindow window;
+    AppSeams appSeams = seams.Seams();
+    appSeams.deviceTable = ParseDeviceTable("vendor-id = 0xfff0\nmystery = 1\n", "/etc/orvane-update/devices.conf",
+                                            DeviceTableSource::SystemFile);
+    CUpdateApplication app(appSeams, frontEnd);
+    const std::wstring problem = L"The device table /etc/orvane-update/devices.conf, line 2: unknown key \"mystery\" "
+                                 L"(the keys are vendor-id, receiver-product-id and drive-copy-product-ids)";
+    EXPECT_EQ(app.DeviceTableProblem(), problem);
+    EXPECT_FALSE(app.DeviceTableInForce().Ok());
+
+    app.Start(&window);
+    EXPECT_EQ(window.listened, nullptr) << "no device changes followed";
+    EXPECT_EQ(app.State().statusLine, (StatusLine{L"Bad device table file", problem}));
+    EXPECT_FALSE(app.State().updateButtonEnabled);
+    app.OnDeviceChange(0x8000);
+    app.OnUpdateButton();
+    EXPECT_FALSE(app.WorkersRunning());
+    EXPECT_FALSE(app.State().updateButtonEnabled);
+    EXPECT_EQ(app.State().statusLine.text, L"Bad device table file");
+    EXPECT_EQ(app.ScanDevices().found, DeviceScan::Found::Nothing);
+    EXPECT_TRUE(app.ListDevices().empty());
+    EXPECT_EQ(seams.usb.QueryCount(), 0u);
+}
+
+}  // namespace

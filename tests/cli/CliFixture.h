@@ -78,7 +78,9 @@ protected:
         in.str(input);
         in.clear();
         const CliStreams streams{in, out, err, errIsTerminal};
-        const AppSeams seams{bus, usb, nullptr, Volumes(), programFolder, FileCopy()};
+        // As the machine's seams: the table looked for in its places when the command starts.
+        const AppSeams seams{
+            bus, usb, nullptr, Volumes(), programFolder, FileCopy(), FindDeviceTable(tablePlaces), tablePlaces};
         return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals});
     }
 
@@ -118,6 +120,8 @@ protected:
     std::unique_ptr<FakeVolumeList> volumes = std::make_unique<FakeVolumeList>(
         std::vector<std::pair<std::wstring, std::uint64_t>>{{drive.wstring(), DeviceDriveSize}});
     CInterrupts interrupts;
+    // Where the device table is looked for; none by default, so the built-in table is in force.
+    DeviceTableLocations tablePlaces;
     bool errIsTerminal = false;
     bool takeOverSignals = false;
     ImageBuilder image;

@@ -67,14 +67,15 @@ TEST_F(List, AReceiverThatMayNotBeOpenedIsListedWithTheReasonAndTheFix)
     bus.SetOpenDenied(ReceiverPath, true);
     EXPECT_EQ(Run({"list"}), 3);
     EXPECT_EQ(Out(), "Receiver  fff0:0001  /dev/hidraw-receiver  The receiver is connected, but this user may not "
-                     "open it. Install the udev rule 70-orvane-update.rules (see the README), then plug the "
-                     "receiver in again.\n");
+                     "open it. Install the udev rule: orvane-update-cli udev-rule | sudo tee "
+                     "/etc/udev/rules.d/70-orvane-update.rules (see the README), then plug the receiver in "
+                     "again.\n");
     EXPECT_EQ(Err(), "No update device is attached.\n");
 
     EXPECT_EQ(Run({"list", "--json"}), 3);
     const json device = json::parse(Out()).at("devices").at(0);
     EXPECT_EQ(device.at("usedByUpdate"), false);
-    EXPECT_NE(device.at("problem").get<std::string>().find("70-orvane-update.rules"), std::string::npos);
+    EXPECT_NE(device.at("problem").get<std::string>().find("orvane-update-cli udev-rule"), std::string::npos);
 }
 
 TEST_F(List, AReceiverThatFailsToOpenForAnotherReasonShowsTheSystemsWords)
@@ -93,7 +94,7 @@ TEST_F(Version, AReceiverThatMayNotBeOpenedNamesTheFix)
     AttachReceiver();
     bus.SetOpenDenied(ReceiverPath, true);
     EXPECT_EQ(Run({"version"}), 3);
-    EXPECT_NE(Err().find("70-orvane-update.rules"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("orvane-update-cli udev-rule"), std::string::npos) << Err();
 }
 
 TEST_F(Version, PrintsTheVersionAsTheWindowShowsIt)

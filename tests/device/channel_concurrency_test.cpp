@@ -88,7 +88,7 @@ protected:
         ASSERT_EQ(probed.OpenHidByPath(), 1);
     }
     ProbeBus probe{bus};
-    CHid probed{probe, usb, watcher};
+    CHid probed{probe, usb, watcher, BuiltInDeviceTable()};
 };
 
 // Each report is tagged with its writer and sequence number and filled with the tag.

@@ -192,7 +192,7 @@ TEST_F(ChannelFixture, FailedOpenLeavesNoWriteHandle)
 TEST_F(ChannelFixture, HandlesClosedWithChannel)
 {
     {
-        CHid other{bus, usb, watcher};
+        CHid other{bus, usb, watcher, BuiltInDeviceTable()};
         ASSERT_EQ(other.FindUpdateDevice(), 1);
         ASSERT_EQ(other.OpenHidByPath(), 1);
         EXPECT_EQ(bus.OpenHandleCount(), 2u);

@@ -161,7 +161,7 @@ protected:
     EmulatedHidBus bus;
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
-    CHid hid{bus, usb, watcher};
+    CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
 };
 
 TEST_P(ScanTest, ScanAnswers)
@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanTest, testing::ValuesIn(ScanCases),
 
 TEST(ClassifyHidDevice, MatchesVendorAndProductTogether)
 {
-    EXPECT_EQ(ClassifyHidDevice(UsbVendorId, ReceiverProductId), ModelReceiver);
-    EXPECT_EQ(ClassifyHidDevice(OtherVendor, ReceiverProductId), ModelOther);
-    EXPECT_EQ(ClassifyHidDevice(UsbVendorId, DriveCopyProductIds[0]), ModelOther);
+    EXPECT_EQ(ClassifyHidDevice(BuiltInDeviceTable(), UsbVendorId, ReceiverProductId), ModelReceiver);
+    EXPECT_EQ(ClassifyHidDevice(BuiltInDeviceTable(), OtherVendor, ReceiverProductId), ModelOther);
+    EXPECT_EQ(ClassifyHidDevice(BuiltInDeviceTable(), UsbVendorId, DriveCopyProductIds[0]), ModelOther);
 }
 
 // ---- state over several scans ----
@@ -210,7 +210,7 @@ protected:
 
 TEST_F(ScanSeriesTest, RegistersOnceOverManyScans)
 {
-    CHid hid{bus, usb, watcher};
+    CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
     hid.m_hNotifyWnd = &window;
     for (int scan = 0; scan < 5; ++scan) {
         if (scan == 2)
@@ -227,7 +227,7 @@ TEST_F(ScanSeriesTest, FailedRegistrationIsNotRetriedNorAnnounced)
 {
     watcher.SetStartFails(true);
     {
-        CHid hid{bus, usb, watcher};
+        CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
         hid.m_hNotifyWnd = &window;
         EXPECT_FALSE(hid.RegisterArrivalNotification());
         hid.FindUpdateDevice();
@@ -241,7 +241,7 @@ TEST_F(ScanSeriesTest, FailedRegistrationIsNotRetriedNorAnnounced)
 TEST_F(ScanSeriesTest, DriveCopyDefersRegistrationAndDestructorReleasesIt)
 {
     {
-        CHid hid{bus, usb, watcher};
+        CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
         usb.SetDevices({{UsbVendorId, DriveCopyProductIds[1]}});
         hid.FindUpdateDevice();
         hid.FindUpdateDevice();
@@ -260,7 +260,7 @@ TEST_F(ScanSeriesTest, DriveCopyDefersRegistrationAndDestructorReleasesIt)
 TEST_F(ScanSeriesTest, WatchingBeforeTheFirstScanServesTheLaterRegistration)
 {
     {
-        CHid hid{bus, usb, watcher};
+        CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
         hid.m_hNotifyWnd = &window;
         usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
         ASSERT_TRUE(hid.WatchDeviceChanges());
@@ -277,7 +277,7 @@ TEST_F(ScanSeriesTest, WatchingBeforeTheFirstScanServesTheLaterRegistration)
 
 TEST_F(ScanSeriesTest, PathOutlivesRemovalAndModelKeepsLastAnswer)
 {
-    CHid hid{bus, usb, watcher};
+    CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
     auto receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
     ASSERT_EQ(hid.FindUpdateDevice(), 1);
 
@@ -301,7 +301,7 @@ TEST_F(ScanSeriesTest, PathOutlivesRemovalAndModelKeepsLastAnswer)
 // and a channel open on the locked node keeps the same reason.
 TEST_F(ScanSeriesTest, ScanFailureFollowsTheNode)
 {
-    CHid hid{bus, usb, watcher};
+    CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
     bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
     bus.SetOpenDenied(ReceiverPath, true);
     EXPECT_EQ(hid.FindUpdateDevice(), 0);
@@ -323,7 +323,7 @@ TEST_F(ScanSeriesTest, ScanFailureFollowsTheNode)
 
 TEST_F(ScanSeriesTest, OpenHidDeviceHandsOverTheReceiverHandle)
 {
-    CHid hid{bus, usb, watcher};
+    CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
     bus.AddPlainDevice("/dev/hidraw-mouse", OtherVendor, OtherProduct);
     bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
     std::unique_ptr<IHidHandle> handle;

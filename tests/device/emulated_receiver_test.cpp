@@ -188,7 +188,7 @@ TEST_F(ReceiverTest, DroppedReadyComesWithTheNextPoll)
 
 TEST_F(ReceiverTest, EveryHandleGetsItsOwnCopy)
 {
-    CHid second{bus, usb, watcher};
+    CHid second{bus, usb, watcher, BuiltInDeviceTable()};
     ASSERT_EQ(second.FindUpdateDevice(), 1);
     ASSERT_EQ(second.OpenHidByPath(), 1);
     receiver->InjectReport({ReceiverReportId, 0xAB, 0xCD});

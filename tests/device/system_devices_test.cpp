@@ -124,7 +124,7 @@ TEST(SystemDevices, ScanWithRealSeamsAnswersConsistently)
     HidapiBus bus;
     UdevUsbDeviceList usb;
     UdevDeviceWatcher watcher;
-    CHid hid{bus, usb, watcher};
+    CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
     const int found = hid.FindUpdateDevice();
     EXPECT_EQ(found, hid.DriveCopyMode != 0 || hid.m_bDeviceFound != 0 ? 1 : 0);
     // A drive-copy model ends the scan before the arrival notification is registered.

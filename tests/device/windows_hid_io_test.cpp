@@ -175,7 +175,7 @@ TEST(WindowsHidHandle, TheChannelsWriteToADeviceThatTakesNothingFails)
     PipeHidBus bus(ShortWriteLimit);
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
-    CHid hid(bus, usb, watcher);
+    CHid hid(bus, usb, watcher, BuiltInDeviceTable());
     ASSERT_EQ(hid.FindUpdateDevice(), 1);
     ASSERT_EQ(hid.OpenHidByPath(), 1);
     const std::uint8_t frame[] = {0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06};

@@ -45,7 +45,7 @@ TEST(WindowsUsbDeviceList, ListsOnlyDevicesWithBothIds)
 TEST(WindowsDiscovery, FindsNoReceiverWhereNoneIsAttached)
 {
     SystemDevices system = MakeSystemDevices();
-    CHid hid(*system.hidBus, *system.usbDevices, *system.watcher);
+    CHid hid(*system.hidBus, *system.usbDevices, *system.watcher, BuiltInDeviceTable());
     EXPECT_EQ(hid.FindUpdateDevice(), 0);
     EXPECT_EQ(hid.DriveCopyMode, 0u);
     EXPECT_EQ(hid.m_bDeviceFound, 0u);

@@ -199,7 +199,7 @@ class SecondSenderTest : public ReceiverFixture, public testing::WithParamInterf
 
 TEST_P(SecondSenderTest, WaitsForTheFrameInProgressToEnd)
 {
-    CHid second{channel.bus, channel.usb, channel.watcher};
+    CHid second{channel.bus, channel.usb, channel.watcher, BuiltInDeviceTable()};
     ASSERT_TRUE(second.FindUpdateDevice() == 1 && second.OpenHidByPath() == 1);
     SendFirmwareInfo(hid, TransportCode, DecodeFirmwareInfo(InfoRecord));
     const Bytes data = PatternBytes(100, 9);  // 107 bytes: three pieces

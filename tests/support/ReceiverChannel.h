@@ -19,5 +19,5 @@ struct ReceiverChannel {
     FakeUsbDeviceList usb;
     FakeDeviceWatcher watcher;
     std::shared_ptr<EmulatedReceiver> receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
-    CHid hid{bus, usb, watcher};
+    CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
 };

@@ -58,7 +58,8 @@ protected:
     void OpenWindow(bool useRealChooser = false)
     {
         // Made here, run on the GUI thread: the test reads the application's state through it.
-        dialog = std::make_unique<CUpdateDlg>(AppSeams{*hidBus, usb, &watcher, *volumeList, programFolder, fileCopy});
+        dialog = std::make_unique<CUpdateDlg>(
+            AppSeams{*hidBus, usb, &watcher, *volumeList, programFolder, fileCopy, deviceTable, tablePlaces});
         gui = std::thread([this, useRealChooser] {
             if (!useRealChooser)
                 dialog->SetFileChooser([this](const std::wstring& filter, const std::wstring&, const std::wstring&) {
@@ -168,6 +169,9 @@ protected:
     const FlushedFileCopy anySizeCopy{[](std::uint64_t) { return true; }};
     const IFileCopy* fileCopy = &anySizeCopy;
     std::shared_ptr<EmulatedReceiver> receiver;
+    // The device table the window is given, and where it was looked for: the built-in one.
+    DeviceTableLoad deviceTable{BuiltInDeviceTable(), {}};
+    DeviceTableLocations tablePlaces;
 
     std::mutex chooserMutex;
     std::deque<std::optional<std::wstring>> chooserAnswers;  // guarded by chooserMutex

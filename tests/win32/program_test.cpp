@@ -1,10 +1,15 @@
 // orvane-update.exe itself: started from a folder whose name has blanks and non-ASCII
-// characters, it opens its window and ends cleanly when the window closes.
+// characters, it opens its window and ends cleanly when the window closes; a bad devices.conf
+// beside it is said in its prompt and on its status line.
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/win32/ProgramWindow.h"
+#include "win32/ResourceIds.h"
+#include "win32/UpdateDlg.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -18,6 +23,59 @@ std::filesystem::path BuiltProgram()
 }
 
 }  // namespace
+
+// devices.conf beside orvane-update.exe is the system's table file; a bad one is never passed
+// over: the prompt names the file, the line and the problem at start, the status line says so
+// and the Update button stays disabled.
+TEST(Program, SaysABadDeviceTableBesideItInItsPromptAndStatusLine)
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    const std::filesystem::path folder =
+        std::filesystem::path(temp) / (L"\u8BBE\u5907 table " + std::to_wstring(GetCurrentProcessId()));
+    const std::filesystem::path roamingFolder =
+        std::filesystem::path(temp) / ("orvane-roaming-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(roamingFolder);
+    const std::filesystem::path program = folder / L"orvane-update.exe";
+    std::filesystem::copy_file(BuiltProgram(), program, std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / L"devices.conf") << "vendor-id = 0x1234\nreceiver-product-id = 0x5678 0x5679\n";
+    // No user's file and no variable: the file beside the program is the one in force.
+    ScopedEnvironment variable("ORVANE_DEVICES", nullptr);
+    ScopedEnvironment roaming("APPDATA", roamingFolder.string().c_str());
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                               &startup, &process));
+    const HWND window = FindProgramWindow(process.dwProcessId);
+    EXPECT_NE(window, nullptr);
+    HWND prompt = nullptr;
+    if (window != nullptr)
+        PumpUntil([&] { return (prompt = FindOwnedWindowWithControl(window, IDC_PROMPT_TEXT)) != nullptr; });
+    EXPECT_NE(prompt, nullptr);
+    if (prompt != nullptr) {
+        const std::wstring text = WindowText(GetDlgItem(prompt, IDC_PROMPT_TEXT));
+        EXPECT_NE(text.find((folder / L"devices.conf").wstring()), std::wstring::npos);
+        EXPECT_NE(text.find(L"0x5678 0x5679"), std::wstring::npos) << "names the problem";
+        PostMessageW(GetDlgItem(prompt, IDC_PROMPT_OK), BM_CLICK, 0, 0);
+        PumpUntil([&] { return !IsWindow(prompt); });
+        EXPECT_EQ(WindowText(GetDlgItem(window, IDC_STATUS_LINE)), CUpdateDlg::LoadText(62));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_UPDATE_BUTTON)));
+    }
+    if (window != nullptr)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    else
+        TerminateProcess(process.hProcess, 1);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::remove_all(roamingFolder, ignored);
+}
 
 TEST(Program, RunsFromAFolderWithBlanksAndChineseCharactersAndEndsWhenClosed)
 {
