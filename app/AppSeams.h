@@ -9,7 +9,9 @@
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 struct AppSeams {
     IHidBus& hidBus;
@@ -21,4 +23,7 @@ struct AppSeams {
     // The copy onto the device's drive; the machine's flushed copy, bound to a 104 KiB drive,
     // when null.
     const IFileCopy* fileCopy = nullptr;
+    // How long an update waits for a silent receiver; the engine's own limit when unset. Tests
+    // that replay a silent receiver shorten it.
+    std::optional<std::chrono::milliseconds> replySilenceLimit = std::nullopt;
 };

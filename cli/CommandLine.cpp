@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "cli/RecordedRun.h"
 #include "cli/TerminalOutput.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
@@ -63,6 +64,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     CLI::App* update = app.add_subcommand("update", Text(TextHelpUpdate));
     update->add_option("FILE", file, Text(TextHelpFile))->required();
     update->add_flag("--yes,-y", yes, Text(TextHelpYes));
+    RecordingArguments recording;
+    AddRecordingOptions(app, recording);
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -77,13 +80,18 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     CTerminalOutput messages(streams.err, streams.errIsTerminal);
     AppSeams terminalSeams = seams;
     terminalSeams.watcher = nullptr;
-    CommandContext context{streams.in, streams.out, messages, terminalSeams, interrupts, options.takeOverSignals};
-    if (list->parsed())
-        return RunList(context, json);
-    if (version->parsed())
-        return RunVersion(context, json,
-                          std::chrono::milliseconds(static_cast<long long>(std::llround(waitSeconds * 1000.0))));
-    if (info->parsed())
-        return RunInfo(context, file, json);
-    return RunUpdate(context, file, yes);
+    return RunRecorded(
+        recording, arguments, options.deviceSource, terminalSeams, streams.out, messages,
+        [&](const AppSeams& devices, std::ostream& out) {
+            CommandContext context{streams.in, out, messages, devices, interrupts, options.takeOverSignals};
+            if (list->parsed())
+                return RunList(context, json);
+            if (version->parsed())
+                return RunVersion(
+                    context, json,
+                    std::chrono::milliseconds(static_cast<long long>(std::llround(waitSeconds * 1000.0))));
+            if (info->parsed())
+                return RunInfo(context, file, json);
+            return RunUpdate(context, file, yes);
+        });
 }

@@ -21,6 +21,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -78,8 +79,8 @@ protected:
         in.str(input);
         in.clear();
         const CliStreams streams{in, out, err, errIsTerminal};
-        const AppSeams seams{bus, usb, nullptr, Volumes(), programFolder, FileCopy()};
-        return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals});
+        const AppSeams seams{bus, usb, nullptr, Volumes(), programFolder, FileCopy(), replySilenceLimit};
+        return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals, "emulated receiver"});
     }
 
     // Starts the command line on a thread of its own.
@@ -120,6 +121,8 @@ protected:
     CInterrupts interrupts;
     bool errIsTerminal = false;
     bool takeOverSignals = false;
+    // The engine's own limit when unset.
+    std::optional<std::chrono::milliseconds> replySilenceLimit;
     ImageBuilder image;
 
 private:
