@@ -1,5 +1,7 @@
 #include "device/ReplayHidBus.h"
 
+#include "device/DeviceTableInForce.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -33,11 +35,79 @@ T Nth(const std::vector<T>& scans, std::size_t& next)
     return scans[std::min(next++, scans.size() - 1)];
 }
 
+// A recording taken with another device table (a receiver on a desk, the placeholder ids of a
+// test build) shows its devices under the ids of the table in force: the receiver as the
+// receiver, the n-th drive-copy model as the n-th.
+class IdTranslation {
+public:
+    explicit IdTranslation(const nlohmann::json& header)
+    {
+        const DeviceTableIds now = DeviceTableInForce();
+        const auto table = header.find("deviceTable");
+        if (table == header.end() || !table->is_object())
+            return;
+        const auto id = [&](const char* name) -> std::optional<std::uint16_t> {
+            const auto it = table->find(name);
+            if (it == table->end() || !it->is_number_unsigned() || it->get<std::uint64_t>() > 0xFFFF)
+                return std::nullopt;
+            return static_cast<std::uint16_t>(it->get<std::uint64_t>());
+        };
+        const auto vendor = id("vendorId");
+        if (!vendor)
+            return;
+        m_Vendor = {*vendor, now.vendorId};
+        if (const auto receiver = id("receiverProductId"))
+            m_Products.push_back({*receiver, now.receiverProductId});
+        const auto driveCopy = table->find("driveCopyProductIds");
+        if (driveCopy != table->end() && driveCopy->is_array())
+            for (std::size_t i = 0; i < driveCopy->size() && i < now.driveCopyProductIds.size(); ++i)
+                if ((*driveCopy)[i].is_number_unsigned() && (*driveCopy)[i].get<std::uint64_t>() <= 0xFFFF)
+                    m_Products.push_back(
+                        {static_cast<std::uint16_t>((*driveCopy)[i].get<std::uint64_t>()), now.driveCopyProductIds[i]});
+    }
+
+    void Apply(std::uint16_t& vendorId, std::uint16_t& productId) const
+    {
+        if (!m_Vendor || vendorId != m_Vendor->first)
+            return;
+        for (const auto& [recorded, now] : m_Products)
+            if (productId == recorded) {
+                vendorId = m_Vendor->second;
+                productId = now;
+                return;
+            }
+    }
+
+    void Apply(RecordedExchange& exchange) const
+    {
+        for (auto& scan : exchange.usbScans)
+            for (UsbDeviceIds& ids : scan)
+                Apply(ids.vendorId, ids.productId);
+        for (auto& scan : exchange.hidScans)
+            for (ListedHidInterface& listed : scan)
+                if (listed.idsKnown)
+                    Apply(listed.vendorId, listed.productId);
+        for (RecordedAttributes& attributes : exchange.attributes)
+            if (attributes.known)
+                Apply(attributes.vendorId, attributes.productId);
+    }
+
+private:
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> m_Vendor;  // recorded, in force
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> m_Products;  // recorded, in force
+};
+
+RecordedExchange InForce(RecordedExchange exchange)
+{
+    IdTranslation(exchange.header).Apply(exchange);
+    return exchange;
+}
+
 }  // namespace
 
 struct CReplayHidBus::State {
     State(const RecordedExchange& recorded, ReplayTiming timing, std::vector<Report> free)
-        : exchange(recorded)
+        : exchange(InForce(recorded))
         , timing(timing)
         , freeReports(std::move(free))
     {

@@ -11,6 +11,9 @@
 // not on the exchange: they are accepted wherever they come and the replies recorded after them
 // count for the report before them.
 //
+// A recording taken with another device table (its header says which) shows its devices under
+// the ids of the table in force, so that one from a receiver on a desk replays on any build.
+//
 // A written report that differs from the recorded one (or one more than the recording holds)
 // ends the replay: from then on the device is gone, as a dead receiver is, and Mismatch()
 // names the event. Thread-safe; handles may outlive the bus.

@@ -23,7 +23,7 @@ struct AnyWindow : IDeviceNotifyWindow {
 TEST(ReplayAcrossWorkers, AnUpdateEndsAsRecordedWhicheverWorkerReadsTheReplies)
 {
     const ScopedLanguage english("en_US.UTF-8");
-    const fs::path file = fs::path(ORVANE_RECORDINGS) / "whole-update.jsonl";
+    const fs::path file = RecordingsFolder() / "whole-update.jsonl";
     TestSeams seams;  // nothing attached: only the replay answers
     DeviceRecordingOptions options;
     options.replay = file;

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(Recording, EveryRecordingReplaysToItsOutcomeWithTheSameWrittenReports)
 {
-    const auto files = RecordingsIn(ORVANE_RECORDINGS);
+    const auto files = RecordingsIn(RecordingsFolder());
     ASSERT_GE(files.size(), 5u);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
@@ -59,11 +59,32 @@ TEST_F(Recording, EveryRecordingReplaysToItsOutcomeWithTheSameWrittenReports)
 
 TEST_F(Recording, TheRecordingsComeFromTheEmulatedReceiver)
 {
-    for (const fs::path& file : RecordingsIn(ORVANE_RECORDINGS)) {
+    for (const fs::path& file : RecordingsIn(RecordingsFolder())) {
         if (file.filename().string().rfind("machine-", 0) == 0)
             continue;  // taken from a receiver on a desk
         EXPECT_EQ(LoadRecording(file).header["source"], "emulated receiver") << file;
     }
+}
+
+// A recording from a receiver on a desk has the real ids; a build with other ids still sees
+// its receiver.
+TEST_F(Recording, ARecordingWithOtherIdsReplaysUnderTheIdsInForce)
+{
+    std::ifstream in(RecordingsFolder() / "version.jsonl", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replace("\"vendorId\":" + std::to_string(UsbVendorId), "\"vendorId\":4660");
+    replace("\"productId\":" + std::to_string(ReceiverProductId), "\"productId\":22136");
+    replace("\"receiverProductId\":" + std::to_string(ReceiverProductId), "\"receiverProductId\":22136");
+    ASSERT_NE(text.find("\"vendorId\":4660"), std::string::npos);
+    const fs::path file = root.Path() / "desk.jsonl";
+    std::ofstream(file, std::ios::binary) << text;
+
+    EXPECT_EQ(Run({"--replay", file.string(), "version"}), 0) << Err();
+    EXPECT_EQ(Out(), "V1.23\n");
 }
 
 TEST_F(Recording, AnUpdateRecordsItsWholeExchangeAndSaysItHoldsTheFirmware)
@@ -112,7 +133,7 @@ TEST_F(Recording, ARecordingThatCannotBeWrittenDoesNotStopTheUpdate)
 
 TEST_F(Recording, AReplayWrittenAnotherImageFailsNamingTheFirstEventThatDiffers)
 {
-    const fs::path file = fs::path(ORVANE_RECORDINGS) / "whole-update.jsonl";
+    const fs::path file = RecordingsFolder() / "whole-update.jsonl";
     const RecordedExchange recorded = LoadRecording(file);
     // The same image with one payload byte changed.
     std::vector<std::uint8_t> image;

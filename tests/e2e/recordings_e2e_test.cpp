@@ -62,7 +62,7 @@ private:
 
 TEST_F(ReplayedRecording, EveryRecordingEndsAsRecordedWithTheSameWrittenReports)
 {
-    const auto files = RecordingsIn(ORVANE_RECORDINGS);
+    const auto files = RecordingsIn(RecordingsFolder());
     ASSERT_GE(files.size(), 5u);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());

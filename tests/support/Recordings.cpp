@@ -6,6 +6,16 @@
 #include <fstream>
 #include <stdexcept>
 
+std::filesystem::path RecordingsFolder()
+{
+    std::string folder = ORVANE_RECORDINGS;
+#ifdef _WIN32
+    if (!folder.empty() && folder.front() == '/')
+        folder = "Z:" + folder;
+#endif
+    return std::filesystem::path(folder).make_preferred();
+}
+
 std::vector<std::filesystem::path> RecordingsIn(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> files;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// tests/recordings/ of the source tree (under Wine a path of the build machine is drive Z:).
+std::filesystem::path RecordingsFolder();
+
 // Every recording in the folder (*.jsonl), in name order.
 std::vector<std::filesystem::path> RecordingsIn(const std::filesystem::path& folder);
 
