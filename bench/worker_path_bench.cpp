@@ -332,6 +332,8 @@ void BM_WorkerPathRecordingOnOff(benchmark::State& state)
     state.counters["on_ms"] = on.seconds / runs * 1e3;
     state.counters["ratio"] = on.seconds / off.seconds;
     state.counters["stream_ratio"] = on.streamSeconds / off.streamSeconds;
+    state.counters["off_stream_ms"] = off.streamSeconds / runs * 1e3;
+    state.counters["on_stream_ms"] = on.streamSeconds / runs * 1e3;
     state.counters["cpu_ratio"] = on.cpuSeconds / off.cpuSeconds;
     state.counters["on_allocs_per_chunk"] = static_cast<double>(on.streamAllocations) / runs / (chunks - 1);
 }

@@ -164,27 +164,61 @@ void CRecorder::WriterLoop()
 
 void CRecorder::WriteBatch(std::vector<Pending>& batch)
 {
+    if (!m_Out) {  // nothing can be written: the events are only counted
+        m_Written += batch.size();
+        return;
+    }
     for (Pending& event : batch) {
-        nlohmann::ordered_json line{
-            {"n", ++m_Written},
-            {"t", std::chrono::duration_cast<std::chrono::microseconds>(event.at - m_Start).count()},
-            {"event", event.name}};
+        const std::uint64_t number = ++m_Written;
+        const long long offset = std::chrono::duration_cast<std::chrono::microseconds>(event.at - m_Start).count();
         if (event.fields.is_null()) {
-            const bool write = std::strcmp(event.name, RecordedEventName::Write) == 0;
-            const char* result = write ? WriteResultName(static_cast<HidWriteResult>(event.result))
-                                       : ReadResultName(static_cast<HidReadResult>(event.result));
-            const bool hasBytes = write || static_cast<HidReadResult>(event.result) == HidReadResult::Report;
-            AddFields(line, ReportFields(event.handle, hasBytes ? event.bytes.data() : nullptr, event.length, result,
-                                         event.reason));
-        } else {
-            AddFields(line, event.fields);
+            WriteReport(event, number, offset);
+            continue;
         }
+        nlohmann::ordered_json line{{"n", number}, {"t", offset}, {"event", event.name}};
+        AddFields(line, event.fields);
         WriteLine(line);
     }
-    if (m_Out)
-        m_Out.flush();
+    m_Out.flush();
     if (!m_Out && m_Problem.empty())
         m_Problem = std::strerror(errno);
+}
+
+void CRecorder::WriteReport(const Pending& event, std::uint64_t number, long long offset)
+{
+    // Most of a recording is reports: each line is put together by hand, in one reused buffer,
+    // with the fields the JSON writer would give.
+    const bool write = std::strcmp(event.name, RecordedEventName::Write) == 0;
+    const char* result = write ? WriteResultName(static_cast<HidWriteResult>(event.result))
+                               : ReadResultName(static_cast<HidReadResult>(event.result));
+    const bool hasBytes = write || static_cast<HidReadResult>(event.result) == HidReadResult::Report;
+    std::string& line = m_Line;
+    line.assign("{\"n\":");
+    line += std::to_string(number);
+    line += ",\"t\":";
+    line += std::to_string(offset);
+    line += ",\"event\":\"";
+    line += event.name;
+    line += "\",\"handle\":";
+    line += std::to_string(event.handle);
+    line += ",\"result\":\"";
+    line += result;
+    line += '"';
+    if (hasBytes) {
+        constexpr char digits[] = "0123456789abcdef";
+        line += ",\"bytes\":\"";
+        for (std::size_t i = 0; i < event.length; ++i) {
+            line += digits[event.bytes[i] >> 4];
+            line += digits[event.bytes[i] & 0x0F];
+        }
+        line += '"';
+    }
+    if (!event.reason.empty()) {
+        line += ",\"reason\":";
+        line += nlohmann::json(event.reason).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    line += "}\n";
+    m_Out << line;
 }
 
 void CRecorder::WriteLine(const nlohmann::ordered_json& line)

@@ -63,6 +63,7 @@ private:
     void Note(Pending event);
     void WriterLoop();
     void WriteBatch(std::vector<Pending>& batch);
+    void WriteReport(const Pending& event, std::uint64_t number, long long offset);
     void WriteLine(const nlohmann::ordered_json& line);
 
     const std::filesystem::path m_File;
@@ -78,6 +79,7 @@ private:
     // Used by the writer thread only, and by Finish once the thread has ended.
     std::ofstream m_Out;
     std::uint64_t m_Written = 0;  // events numbered so far
+    std::string m_Line;  // the report line being put together
     std::string m_Problem;
     std::thread m_Writer;
 };
