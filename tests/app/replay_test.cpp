@@ -49,4 +49,27 @@ TEST(ReplayAcrossWorkers, AnUpdateEndsAsRecordedWhicheverWorkerReadsTheReplies)
     EXPECT_TRUE(replay.Finish().empty());
 }
 
+// What the windows take from the environment.
+TEST(ReplayFromTheEnvironment, TakesTheFilesAndTheTiming)
+{
+    {
+        const ScopedEnvironment record("ORVANE_RECORD", "out.jsonl");
+        const ScopedEnvironment replay("ORVANE_REPLAY", "in.jsonl");
+        const ScopedEnvironment timing("ORVANE_REPLAY_TIMING", "recorded");
+        const DeviceRecordingOptions options = DeviceRecordingFromEnvironment();
+        EXPECT_EQ(options.record, fs::path("out.jsonl"));
+        EXPECT_EQ(options.replay, fs::path("in.jsonl"));
+        EXPECT_EQ(options.timing, ReplayTiming::Recorded);
+        EXPECT_EQ(options.session.source, "replay");
+    }
+    const ScopedEnvironment record("ORVANE_RECORD", nullptr);
+    const ScopedEnvironment replay("ORVANE_REPLAY", nullptr);
+    const ScopedEnvironment timing("ORVANE_REPLAY_TIMING", nullptr);
+    const DeviceRecordingOptions options = DeviceRecordingFromEnvironment();
+    EXPECT_TRUE(options.record.empty());
+    EXPECT_TRUE(options.replay.empty());
+    EXPECT_EQ(options.timing, ReplayTiming::Immediate);
+    EXPECT_EQ(options.session.source, "machine");
+}
+
 }  // namespace

@@ -57,6 +57,18 @@ TEST_F(Recording, EveryRecordingReplaysToItsOutcomeWithTheSameWrittenReports)
     }
 }
 
+// With the recorded gaps kept the outcome is the same; only the replies wait.
+TEST_F(Recording, RecordedTimingKeepsTheOutcome)
+{
+    for (const char* name : {"version.jsonl", "whole-update.jsonl", "unplug-mid-stream.jsonl"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = RecordingsFolder() / name;
+        const RecordedExchange recorded = LoadRecording(file);
+        EXPECT_EQ(Replay(file, {"--replay-timing", "recorded"}), recorded.end["exitCode"].get<int>()) << Err();
+        EXPECT_EQ(ExchangedWrites(LoadRecording(replayed)), ExchangedWrites(recorded));
+    }
+}
+
 TEST_F(Recording, TheRecordingsComeFromTheEmulatedReceiver)
 {
     for (const fs::path& file : RecordingsIn(RecordingsFolder())) {
