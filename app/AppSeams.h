@@ -10,7 +10,9 @@
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 struct AppSeams {
     IHidBus& hidBus;
@@ -27,4 +29,7 @@ struct AppSeams {
     DeviceTableLoad deviceTable{BuiltInDeviceTable(), {}};
     // Where the table is looked for: the terminal looks again, its --devices FILE first.
     DeviceTableLocations deviceTableLocations{};
+    // How long an update waits for a silent receiver; the engine's own limit when unset. Tests
+    // that replay a silent receiver shorten it.
+    std::optional<std::chrono::milliseconds> replySilenceLimit = std::nullopt;
 };

@@ -34,6 +34,8 @@ struct CUpdateApplication::Core {
         , driveCopy(user, seams.volumes, seams.programFolder, seams.fileCopy != nullptr ? *seams.fileCopy : fileCopy)
         , engine(hid, user, [this] { return driveCopy.RunDriveCopy(); })
     {
+        if (seams.replySilenceLimit)
+            engine.SetReplySilenceLimit(*seams.replySilenceLimit);
     }
 
     const AppSeams seams;

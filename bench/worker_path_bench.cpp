@@ -16,6 +16,7 @@
 // the two wall times for the whole update and for the stream alone (first image chunk written
 // to the last), wall and CPU time per chunk, and the host's allocations per chunk on the worker
 // thread while the image streams (the emulated receiver's own are not counted).
+#include "app/DeviceRecording.h"
 #include "app/FrontEnd.h"
 #include "app/UpdateApplication.h"
 #include "bench/AllocationCounter.h"
@@ -157,14 +158,22 @@ bool WholeUpdate(const EmulatedReceiver& receiver, const Image& image)
     return receiver.UpdateDone() && receiver.ChunkCount() == image.chunks && receiver.Payload().size() >= image.payload;
 }
 
-// One update through the worker path; reports, when given, receives what the host wrote.
-Run RunWorkerPath(const Image& image, std::chrono::milliseconds delay, std::vector<Bytes>* reports = nullptr)
+// One update through the worker path; reports, when given, receives what the host wrote. With
+// recordInto, the exchange is recorded into that file as ORVANE_RECORD does it; the recording
+// is finished after the run (its last batch written, the file closed).
+Run RunWorkerPath(const Image& image, std::chrono::milliseconds delay, std::vector<Bytes>* reports = nullptr,
+                  const std::filesystem::path& recordInto = {})
 {
     Channel channel(delay);
     Run run;
     QEventLoop guiLoop;
     WindowSideFrontEnd frontEnd(image.path.wstring(), guiLoop);
-    CUpdateApplication app(AppSeams{channel.marked, channel.usb, &channel.watcher, channel.volumes, {}}, frontEnd);
+    DeviceRecordingOptions recordingOptions;
+    recordingOptions.record = recordInto;
+    recordingOptions.session.source = "emulated receiver";
+    CDeviceRecording recording(AppSeams{channel.marked, channel.usb, &channel.watcher, channel.volumes, {}},
+                               recordingOptions);
+    CUpdateApplication app(recording.Seams(), frontEnd);
     if (app.ScanDevices().found != DeviceScan::Found::Receiver)
         return run;
     channel.marked.CountStreamUpTo(image.chunks);
@@ -287,6 +296,57 @@ void BM_WorkerPathAgainstPingPong(benchmark::State& state)
     // Counted from the first image chunk written to the last: chunks - 1 passes.
     state.counters["allocs_per_chunk"] = static_cast<double>(worker.streamAllocations) / runs / (chunks - 1);
 }
+// The same worker path with the exchange recorded and without, interleaved: what recording
+// costs the user (target: within 5 %). The recording's last batch is written after the run.
+void BM_WorkerPathRecordingOnOff(benchmark::State& state)
+{
+    const auto payload = static_cast<std::size_t>(state.range(0));
+    const std::chrono::milliseconds delay(state.range(1));
+    TempFolder folder;
+    Image image;
+    image.payload = payload;
+    image.chunks = std::max<std::size_t>(2, (payload + 31) / 32);
+    image.path = folder.Write("image.dat", ImageBuilder().Payload(PatternBytes(payload)).Bytes());
+    const std::filesystem::path recording = folder.Path() / "exchange.jsonl";
+
+    Run off, on;
+    for (auto _ : state) {
+        const Run without = RunWorkerPath(image, delay);
+        const Run with = RunWorkerPath(image, delay, nullptr, recording);
+        if (!without.whole || !with.whole || std::filesystem::file_size(recording) == 0) {
+            state.SkipWithError("an update did not complete");
+            return;
+        }
+        off.seconds += without.seconds;
+        off.streamSeconds += without.streamSeconds;
+        off.cpuSeconds += without.cpuSeconds;
+        on.seconds += with.seconds;
+        on.streamSeconds += with.streamSeconds;
+        on.cpuSeconds += with.cpuSeconds;
+        on.streamAllocations += with.streamAllocations;
+        state.SetIterationTime(with.seconds);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    const auto chunks = static_cast<double>(image.chunks);
+    state.counters["off_ms"] = off.seconds / runs * 1e3;
+    state.counters["on_ms"] = on.seconds / runs * 1e3;
+    state.counters["ratio"] = on.seconds / off.seconds;
+    state.counters["stream_ratio"] = on.streamSeconds / off.streamSeconds;
+    state.counters["off_stream_ms"] = off.streamSeconds / runs * 1e3;
+    state.counters["on_stream_ms"] = on.streamSeconds / runs * 1e3;
+    state.counters["cpu_ratio"] = on.cpuSeconds / off.cpuSeconds;
+    state.counters["on_allocs_per_chunk"] = static_cast<double>(on.streamAllocations) / runs / (chunks - 1);
+}
+BENCHMARK(BM_WorkerPathRecordingOnOff)
+    ->ArgNames({"payload", "delay_ms"})
+    ->Args({64 * 1024, 0})
+    ->Args({64 * 1024, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_WorkerPathAgainstPingPong)
     ->ArgNames({"payload", "delay_ms"})
     ->Args({64 * 1024, 0})

@@ -3,6 +3,7 @@
 #include "app/DeviceTableTexts.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "cli/RecordedRun.h"
 #include "cli/TerminalOutput.h"
 #include "cli/Utf8.h"
 #include "common/OrvaneVersion.h"
@@ -72,6 +73,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     CLI::App* devices = app.add_subcommand("devices", Text(TextHelpDevices));
     devices->add_flag("--json", json, Text(TextHelpJson));
     CLI::App* udevRule = app.add_subcommand("udev-rule", Text(TextHelpUdevRule));
+    RecordingArguments recording;
+    AddRecordingOptions(app, recording);
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -100,17 +103,22 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
         messages.Message(DeviceTableErrorText(terminalSeams.deviceTable.error));
         return ExitUsage;
     }
-    CommandContext context{streams.in, streams.out, messages, terminalSeams, interrupts, options.takeOverSignals};
-    if (list->parsed())
-        return RunList(context, json);
-    if (version->parsed())
-        return RunVersion(context, json,
-                          std::chrono::milliseconds(static_cast<long long>(std::llround(waitSeconds * 1000.0))));
-    if (info->parsed())
-        return RunInfo(context, file, json);
-    if (devices->parsed())
-        return RunDevices(context, *terminalSeams.deviceTable.table, json);
-    if (udevRule->parsed())
-        return RunUdevRule(context, *terminalSeams.deviceTable.table);
-    return RunUpdate(context, file, yes);
+    return RunRecorded(
+        recording, arguments, options.deviceSource, terminalSeams, streams.out, messages,
+        [&](const AppSeams& recordedSeams, std::ostream& out) {
+            CommandContext context{streams.in, out, messages, recordedSeams, interrupts, options.takeOverSignals};
+            if (list->parsed())
+                return RunList(context, json);
+            if (version->parsed())
+                return RunVersion(
+                    context, json,
+                    std::chrono::milliseconds(static_cast<long long>(std::llround(waitSeconds * 1000.0))));
+            if (info->parsed())
+                return RunInfo(context, file, json);
+            if (devices->parsed())
+                return RunDevices(context, *terminalSeams.deviceTable.table, json);
+            if (udevRule->parsed())
+                return RunUdevRule(context, *terminalSeams.deviceTable.table);
+            return RunUpdate(context, file, yes);
+        });
 }

@@ -22,6 +22,8 @@ struct CliOptions {
     // Ctrl-C and hang-up handled by the command while it waits for a device (see
     // CScopedInterruptHandlers); without it only interrupts.Raise() counts as Ctrl-C.
     bool takeOverSignals = false;
+    // What the devices behind the seams are, for the header of a recording (--record).
+    std::string deviceSource = "machine";
 };
 
 int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& streams, const AppSeams& seams,

@@ -1,7 +1,7 @@
 // The tool's string table. Every text exists twice: id 3000 + n in Simplified Chinese and
 // id 4000 + n in English; callers ask for the short number n through LoadText.
 // Texts 40 and up report outcomes that the first Windows release left silent; 100 to 146
-// belong to the terminal front end.
+// belong to the terminal front end; 150 to 166 to recording and replaying the device exchange.
 #include "common/StringTable.h"
 
 #include <algorithm>
@@ -94,6 +94,23 @@ constexpr Entry kEntries[] = {
     {3144, L"用户的文件 %1"},
     {3145, L"系统的文件 %1"},
     {3146, L"程序内置"},
+    {3150, L"记录文件保存发送到设备的每个字节，包括固件映像："},
+    {3151, L"无法写入记录文件：%1"},
+    {3152, L"无法回放记录文件 %1：第 %2 行：%3"},
+    {3153, L"该行不是一个 JSON 对象。"},
+    {3154, L"第一行不是记录文件的文件头。"},
+    {3155, L"该记录文件由更新版本的工具生成（格式 %1）。"},
+    {3156, L"记录文件被截断：缺少结尾行。"},
+    {3157, L"该事件类型无法识别：%1"},
+    {3158, L"报告长度错误：%1"},
+    {3159, L"字段缺失或类型错误：%1"},
+    {3160, L"回放失败：写入的报告与记录不符（事件 %1）。预期：%2 写入：%3 第一个不同的字节：%4"},
+    {3161, L"回放失败：写入的报告多于记录中的报告。写入：%1"},
+    {3162, L"把与设备的全部通信记录到此文件（JSON Lines）；其中包含发送的固件字节"},
+    {3163, L"回放记录文件代替连接的设备"},
+    {3164, L"回放的时间：immediate（立即应答，默认）或 recorded（保持记录的间隔）"},
+    {3165, L"无法打开该文件。"},
+    {3166, L"无法回放记录文件 %1：%2"},
     {4016, L"1.  Connect the receiver to the USB port of your PC, then press\r\n   the Home button to turn on the controller.\r\n\r\n2. Ensure the controller is connected to the receiver, then keep\r\n   holding Select + Home buttons for 3 seconds.\r\n\r\n3. Click \"USB Update\" button and select firmware file(.dat)."},
     {4017, L"Open file error! Please check the file!"},
     {4023, L"Orvane Update"},
@@ -169,6 +186,23 @@ constexpr Entry kEntries[] = {
     {4144, L"the user's file, %1"},
     {4145, L"the system's file, %1"},
     {4146, L"built into the program"},
+    {4150, L"The recording holds every byte sent to the device, the firmware image included:"},
+    {4151, L"The recording could not be written: %1"},
+    {4152, L"The recording %1 cannot be replayed: line %2: %3"},
+    {4153, L"The line is not one JSON object."},
+    {4154, L"The first line is not the header of a recording."},
+    {4155, L"The recording was made by a newer version of the tool (format %1)."},
+    {4156, L"The recording is cut short: its end line is missing."},
+    {4157, L"The recording holds an event this version does not know: %1"},
+    {4158, L"A report of the wrong length: %1"},
+    {4159, L"A field is missing or of the wrong type: %1"},
+    {4160, L"Replay failed: the written report differs from the recording (event %1). Expected: %2 Written: %3 First differing byte: %4"},
+    {4161, L"Replay failed: more reports were written than the recording holds. Written: %1"},
+    {4162, L"Record the whole exchange with the device into this file (JSON Lines); it holds the firmware bytes sent"},
+    {4163, L"Replay this recording instead of the attached devices"},
+    {4164, L"Replay timing: immediate (answers at once, the default) or recorded (keeps the recorded gaps)"},
+    {4165, L"The file cannot be opened."},
+    {4166, L"The recording %1 cannot be replayed: %2"},
 };
 // clang-format on
 

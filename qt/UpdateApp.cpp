@@ -2,11 +2,22 @@
 
 #include "app/MachineSeams.h"
 #include "common/OrvaneVersion.h"
+#include "common/Texts.h"
 #include "qt/UpdateDlg.h"
+
+#include <QMessageBox>
 
 namespace {
 constexpr const char* InternalName = "update";
 constexpr const char* FileVersion = ORVANE_VERSION_TEXT;
+
+// A recording's notice or problem, before the window opens or after it has closed.
+void Tell(const std::wstring& text, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, QString::fromStdWString(LoadText(TextAppName)), QString::fromStdWString(text),
+                    QMessageBox::Ok);
+    box.exec();
+}
 }  // namespace
 
 void SetApplicationIdentity()
@@ -23,9 +34,20 @@ CUpdateApp::CUpdateApp(int& argc, char** argv)
 
 bool CUpdateApp::InitInstance()
 {
-    // The machine's own devices and drives; they outlive the window that uses them.
-    CMachineSeams machine;
-    CUpdateDlg dialog(machine.Seams());
-    dialog.exec();
+    // The machine's own devices and drives (or a recording's replay, with ORVANE_REPLAY); they
+    // outlive the window that uses them.
+    CMachineSeams machine{CMachineSeams::FromEnvironment{}};
+    if (const std::wstring problem = machine.StartProblem(); !problem.empty()) {
+        Tell(problem, QMessageBox::Critical);
+        return false;
+    }
+    for (const std::wstring& notice : machine.StartNotices())
+        Tell(notice, QMessageBox::Information);
+    {
+        CUpdateDlg dialog(machine.Seams());
+        dialog.exec();
+    }
+    for (const std::wstring& note : machine.Finish())
+        Tell(note, QMessageBox::Warning);
     return false;
 }

@@ -21,6 +21,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -79,9 +80,16 @@ protected:
         in.clear();
         const CliStreams streams{in, out, err, errIsTerminal};
         // As the machine's seams: the table looked for in its places when the command starts.
-        const AppSeams seams{
-            bus, usb, nullptr, Volumes(), programFolder, FileCopy(), FindDeviceTable(tablePlaces), tablePlaces};
-        return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals});
+        const AppSeams seams{bus,
+                             usb,
+                             nullptr,
+                             Volumes(),
+                             programFolder,
+                             FileCopy(),
+                             FindDeviceTable(tablePlaces),
+                             tablePlaces,
+                             replySilenceLimit};
+        return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals, "emulated receiver"});
     }
 
     // Starts the command line on a thread of its own.
@@ -124,6 +132,8 @@ protected:
     DeviceTableLocations tablePlaces;
     bool errIsTerminal = false;
     bool takeOverSignals = false;
+    // The engine's own limit when unset.
+    std::optional<std::chrono::milliseconds> replySilenceLimit;
     ImageBuilder image;
 
 private:

@@ -1,6 +1,8 @@
 // orvane-update.exe itself: started from a folder whose name has blanks and non-ASCII
 // characters, it opens its window and ends cleanly when the window closes; a bad devices.conf
-// beside it is said in its prompt and on its status line.
+// beside it is said in its prompt and on its status line; with ORVANE_REPLAY it shows the
+// recorded receiver.
+#include "tests/support/Recordings.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/win32/ProgramWindow.h"
 #include "win32/ResourceIds.h"
@@ -91,4 +93,38 @@ TEST(Program, RunsFromAFolderWithBlanksAndChineseCharactersAndEndsWhenClosed)
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+// ORVANE_REPLAY puts a recording in place of the machine's devices: the window shows the
+// receiver of the recording and the version it reported.
+TEST(Program, WithOrvaneReplayShowsTheRecordedVersion)
+{
+    const std::filesystem::path recording = RecordingsFolder() / L"version.jsonl";
+    const std::filesystem::path program = BuiltProgram();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    {
+        ScopedEnvironment replay("ORVANE_REPLAY", recording.string().c_str());
+        ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   program.parent_path().c_str(), &startup, &process));
+    }
+    const HWND window = FindProgramWindow(process.dwProcessId);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+        const HWND statusLine = GetDlgItem(window, IDC_STATUS_LINE);
+        EXPECT_TRUE(PumpUntil([&] { return WindowText(statusLine) == L"V1.23"; }, std::chrono::seconds(30)))
+            << "the status line shows \"" << std::filesystem::path(WindowText(statusLine)).string() << "\"";
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_UPDATE_BUTTON)));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }

@@ -1,0 +1,138 @@
+#include "app/DeviceRecording.h"
+
+#include "app/RecordedDrives.h"
+#include "app/RecordingTexts.h"
+#include "protocol/QueryReports.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// A recording is only made or replayed with a good table: a bad one stops the front ends first.
+DeviceTable TableInForce(const AppSeams& devices)
+{
+    return devices.deviceTable.table.value_or(BuiltInDeviceTable());
+}
+
+}  // namespace
+
+CDeviceRecording::CDeviceRecording(const AppSeams& devices, const DeviceRecordingOptions& options)
+    : m_Devices(devices)
+{
+    if (!options.replay.empty()) {
+        std::ifstream in(options.replay, std::ios::binary);
+        RecordingReadResult read =
+            in ? ReadRecording(in) : RecordingReadResult(RecordingProblem{RecordingProblemKind::CannotOpen, 0, ""});
+        if (const auto* problem = std::get_if<RecordingProblem>(&read)) {
+            m_Problem = RecordingProblemText(options.replay, *problem);
+            return;
+        }
+        m_Replay = std::make_unique<CReplayHidBus>(std::get<RecordedExchange>(read), TableInForce(devices),
+                                                   options.timing, QueryReports());
+    }
+    if (!options.record.empty()) {
+        RecordingSession session = options.session;
+        session.deviceTable = TableInForce(devices);
+        m_Recorder = std::make_unique<CRecorder>(options.record, session);
+        m_RecordingBus = std::make_unique<CRecordingHidBus>(m_Replay ? *m_Replay : devices.hidBus, *m_Recorder);
+        m_RecordingUsb = std::make_unique<CRecordingUsbDeviceList>(
+            m_Replay ? m_Replay->UsbDevices() : devices.usbDevices, *m_Recorder);
+        m_RecordingVolumes = std::make_unique<CRecordingVolumeList>(devices.volumes, *m_Recorder);
+        const IFileCopy* copy = devices.fileCopy;
+        if (copy == nullptr) {
+            m_MachineCopy = std::make_unique<FlushedFileCopy>();
+            copy = m_MachineCopy.get();
+        }
+        m_RecordingCopy = std::make_unique<CRecordingFileCopy>(*copy, *m_Recorder);
+    }
+}
+
+CDeviceRecording::~CDeviceRecording()
+{
+    Finish();
+}
+
+AppSeams CDeviceRecording::Seams() const
+{
+    AppSeams seams = m_Devices;
+    IHidBus* bus = &m_Devices.hidBus;
+    IUsbDeviceList* usb = &m_Devices.usbDevices;
+    if (m_Replay) {
+        bus = m_Replay.get();
+        usb = &m_Replay->UsbDevices();
+    }
+    if (m_Recorder) {
+        bus = m_RecordingBus.get();
+        usb = m_RecordingUsb.get();
+    }
+    const IVolumeList& volumes = m_Recorder ? *m_RecordingVolumes : m_Devices.volumes;
+    return AppSeams{*bus,
+                    *usb,
+                    m_Replay ? nullptr : m_Devices.watcher,
+                    volumes,
+                    m_Devices.programFolder,
+                    m_Recorder ? m_RecordingCopy.get() : m_Devices.fileCopy,
+                    m_Devices.deviceTable,
+                    m_Devices.deviceTableLocations,
+                    m_Devices.replySilenceLimit};
+}
+
+std::vector<std::wstring> CDeviceRecording::Notices() const
+{
+    if (!m_Recorder)
+        return {};
+    return {RecordingNoticeText(m_Recorder->File())};
+}
+
+std::vector<std::wstring> CDeviceRecording::Finish(const nlohmann::json& summary)
+{
+    if (m_Finished)
+        return m_FinishNotes;
+    m_Finished = true;
+    if (m_Recorder) {
+        const std::string problem = m_Recorder->Finish(summary);
+        if (!problem.empty())
+            m_FinishNotes.push_back(RecordingNotWrittenText(problem));
+    }
+    if (m_Replay)
+        if (const std::optional<ReplayMismatch> mismatch = m_Replay->Mismatch())
+            m_FinishNotes.push_back(ReplayMismatchText(*mismatch));
+    return m_FinishNotes;
+}
+
+namespace {
+
+std::filesystem::path EnvironmentPath(const char* name)
+{
+#ifdef _WIN32
+    // In UTF-16, so that any file name arrives whole.
+    const std::wstring wide(name, name + std::char_traits<char>::length(name));
+    const DWORD size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(wide.c_str(), value.data(), size));
+    return value;
+#else
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
+#endif
+}
+
+}  // namespace
+
+DeviceRecordingOptions DeviceRecordingFromEnvironment()
+{
+    DeviceRecordingOptions options;
+    options.record = EnvironmentPath("ORVANE_RECORD");
+    options.replay = EnvironmentPath("ORVANE_REPLAY");
+    options.timing =
+        EnvironmentPath("ORVANE_REPLAY_TIMING") == "recorded" ? ReplayTiming::Recorded : ReplayTiming::Immediate;
+    options.session.source = options.replay.empty() ? "machine" : "replay";
+    return options;
+}

@@ -1,0 +1,92 @@
+#include "app/RecordingTexts.h"
+
+#include "common/Texts.h"
+
+#include <initializer_list>
+
+namespace {
+
+// Text n with %1, %2, ... replaced by the arguments in turn.
+std::wstring Filled(int n, std::initializer_list<std::wstring> arguments)
+{
+    std::wstring text = LoadText(n);
+    int index = 1;
+    for (const std::wstring& argument : arguments) {
+        const std::wstring mark = L"%" + std::to_wstring(index++);
+        const auto at = text.find(mark);
+        if (at != std::wstring::npos)
+            text.replace(at, mark.size(), argument);
+    }
+    return text;
+}
+
+// The reader's own words are ASCII; a byte beyond it (from a damaged file) shows as '?'.
+std::wstring Wide(const std::string& text)
+{
+    std::wstring wide;
+    for (char c : text)
+        wide.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'?');
+    return wide;
+}
+
+std::wstring Hex(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr wchar_t digits[] = L"0123456789abcdef";
+    std::wstring text;
+    for (std::uint8_t byte : bytes) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0x0F]);
+    }
+    return text;
+}
+
+int KindText(RecordingProblemKind kind)
+{
+    switch (kind) {
+    case RecordingProblemKind::CannotOpen:
+        return TextRecordingCannotOpen;
+    case RecordingProblemKind::NotJson:
+        return TextRecordingNotJson;
+    case RecordingProblemKind::NotARecording:
+        return TextRecordingNoHeader;
+    case RecordingProblemKind::NewerFormat:
+        return TextRecordingNewerFormat;
+    case RecordingProblemKind::CutShort:
+        return TextRecordingCutShort;
+    case RecordingProblemKind::UnknownEvent:
+        return TextRecordingUnknownEvent;
+    case RecordingProblemKind::WrongLength:
+        return TextRecordingWrongLength;
+    case RecordingProblemKind::BadField:
+        break;
+    }
+    return TextRecordingBadField;
+}
+
+}  // namespace
+
+std::wstring RecordingNoticeText(const std::filesystem::path& file)
+{
+    return LoadText(TextRecordingHoldsFirmware) + L" " + file.wstring();
+}
+
+std::wstring RecordingNotWrittenText(const std::string& reason)
+{
+    return Filled(TextRecordingNotWritten, {Wide(reason)});
+}
+
+std::wstring RecordingProblemText(const std::filesystem::path& file, const RecordingProblem& problem)
+{
+    const std::wstring why = Filled(KindText(problem.kind), {Wide(problem.detail)});
+    if (problem.line == 0)  // the file as a whole
+        return Filled(TextRecordingFileCannotBeReplayed, {file.wstring(), why});
+    return Filled(TextRecordingCannotBeReplayed, {file.wstring(), std::to_wstring(problem.line), why});
+}
+
+std::wstring ReplayMismatchText(const ReplayMismatch& mismatch)
+{
+    if (mismatch.event == 0)
+        return Filled(TextReplayBeyondEnd, {Hex(mismatch.written)});
+    return Filled(TextReplayMismatch, {std::to_wstring(mismatch.event), Hex(mismatch.expected), Hex(mismatch.written),
+                                       std::to_wstring(mismatch.firstDifference)});
+}

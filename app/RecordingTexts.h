@@ -1,0 +1,13 @@
+#pragma once
+// What the user is told about a recording or a replay, in the user's language.
+#include "device/RecordingReader.h"
+#include "device/ReplayHidBus.h"
+
+#include <filesystem>
+#include <string>
+
+// The notice before a recording starts: it holds the firmware bytes sent.
+std::wstring RecordingNoticeText(const std::filesystem::path& file);
+std::wstring RecordingNotWrittenText(const std::string& reason);
+std::wstring RecordingProblemText(const std::filesystem::path& file, const RecordingProblem& problem);
+std::wstring ReplayMismatchText(const ReplayMismatch& mismatch);
