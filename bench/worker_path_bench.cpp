@@ -151,6 +151,17 @@ struct Run {
     double tailSeconds = 0;  // from the last image chunk to the update-finished frame
     std::size_t streamAllocations = 0;  // worker path only
     bool whole = false;  // the receiver took the whole image and the end
+
+    // Sums the times and allocations of runs over a benchmark's iterations.
+    void Add(const Run& other)
+    {
+        seconds += other.seconds;
+        cpuSeconds += other.cpuSeconds;
+        streamSeconds += other.streamSeconds;
+        beforeSeconds += other.beforeSeconds;
+        tailSeconds += other.tailSeconds;
+        streamAllocations += other.streamAllocations;
+    }
 };
 
 bool WholeUpdate(const EmulatedReceiver& receiver, const Image& image)
@@ -258,17 +269,8 @@ void BM_WorkerPathAgainstPingPong(benchmark::State& state)
             state.SkipWithError("an update did not complete");
             return;
         }
-        raw.seconds += pingPong.seconds;
-        raw.cpuSeconds += pingPong.cpuSeconds;
-        raw.streamSeconds += pingPong.streamSeconds;
-        raw.beforeSeconds += pingPong.beforeSeconds;
-        raw.tailSeconds += pingPong.tailSeconds;
-        worker.streamSeconds += path.streamSeconds;
-        worker.beforeSeconds += path.beforeSeconds;
-        worker.tailSeconds += path.tailSeconds;
-        worker.seconds += path.seconds;
-        worker.cpuSeconds += path.cpuSeconds;
-        worker.streamAllocations += path.streamAllocations;
+        raw.Add(pingPong);
+        worker.Add(path);
         state.SetIterationTime(path.seconds);
     }
     const auto runs = static_cast<double>(state.iterations());
@@ -317,13 +319,8 @@ void BM_WorkerPathRecordingOnOff(benchmark::State& state)
             state.SkipWithError("an update did not complete");
             return;
         }
-        off.seconds += without.seconds;
-        off.streamSeconds += without.streamSeconds;
-        off.cpuSeconds += without.cpuSeconds;
-        on.seconds += with.seconds;
-        on.streamSeconds += with.streamSeconds;
-        on.cpuSeconds += with.cpuSeconds;
-        on.streamAllocations += with.streamAllocations;
+        off.Add(without);
+        on.Add(with);
         state.SetIterationTime(with.seconds);
     }
     const auto runs = static_cast<double>(state.iterations());

@@ -26,19 +26,26 @@ inline HWND FindProgramWindow(DWORD processId)
     return window;
 }
 
-// Starts program with folder as its working folder, waits for its main window, closes it and
-// expects the process to end with exit code 0. Failures are reported as test failures.
-inline void ExpectWindowOpensAndClosesCleanly(const std::filesystem::path& program, const std::filesystem::path& folder)
+// Starts program with folder as its working folder and the environment as it is now; a test
+// failure and no process (null handles) when it cannot be started.
+inline PROCESS_INFORMATION StartProgram(const std::filesystem::path& program, const std::filesystem::path& folder)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                               &startup, &process))
-        << "cannot start " << program.wstring();
-    const HWND window = FindProgramWindow(process.dwProcessId);
-    EXPECT_NE(window, nullptr) << "no window from " << program.wstring();
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << program.wstring() << ": error " << GetLastError();
+        return {};
+    }
+    return process;
+}
+
+// Closes the program's window (or ends the process when it has none), waits for it to end and
+// gives its exit code.
+inline DWORD CloseProgram(const PROCESS_INFORMATION& process, HWND window)
+{
     if (window != nullptr)
         PostMessageW(window, WM_CLOSE, 0, 0);
     else
@@ -46,7 +53,19 @@ inline void ExpectWindowOpensAndClosesCleanly(const std::filesystem::path& progr
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+// Starts program from folder, waits for its main window, closes it and expects the process to
+// end with exit code 0.
+inline void ExpectWindowOpensAndClosesCleanly(const std::filesystem::path& program, const std::filesystem::path& folder)
+{
+    const PROCESS_INFORMATION process = StartProgram(program, folder);
+    if (process.hProcess == nullptr)
+        return;
+    const HWND window = FindProgramWindow(process.dwProcessId);
+    EXPECT_NE(window, nullptr) << "no window from " << program.wstring();
+    EXPECT_EQ(CloseProgram(process, window), 0u);
 }

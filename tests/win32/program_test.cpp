@@ -46,12 +46,8 @@ TEST(Program, SaysABadDeviceTableBesideItInItsPromptAndStatusLine)
     ScopedEnvironment variable("ORVANE_DEVICES", nullptr);
     ScopedEnvironment roaming("APPDATA", roamingFolder.string().c_str());
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                               &startup, &process));
+    const PROCESS_INFORMATION process = StartProgram(program, folder);
+    ASSERT_NE(process.hProcess, nullptr);
     const HWND window = FindProgramWindow(process.dwProcessId);
     EXPECT_NE(window, nullptr);
     HWND prompt = nullptr;
@@ -67,13 +63,7 @@ TEST(Program, SaysABadDeviceTableBesideItInItsPromptAndStatusLine)
         EXPECT_EQ(WindowText(GetDlgItem(window, IDC_STATUS_LINE)), CUpdateDlg::LoadText(62));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_UPDATE_BUTTON)));
     }
-    if (window != nullptr)
-        PostMessageW(window, WM_CLOSE, 0, 0);
-    else
-        TerminateProcess(process.hProcess, 1);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    CloseProgram(process, window);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::remove_all(roamingFolder, ignored);
@@ -101,15 +91,12 @@ TEST(Program, WithOrvaneReplayShowsTheRecordedVersion)
 {
     const std::filesystem::path recording = RecordingsFolder() / L"version.jsonl";
     const std::filesystem::path program = BuiltProgram();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     {
         ScopedEnvironment replay("ORVANE_REPLAY", recording.string().c_str());
-        ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   program.parent_path().c_str(), &startup, &process));
+        process = StartProgram(program, program.parent_path());
     }
+    ASSERT_NE(process.hProcess, nullptr);
     const HWND window = FindProgramWindow(process.dwProcessId);
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {
@@ -117,14 +104,6 @@ TEST(Program, WithOrvaneReplayShowsTheRecordedVersion)
         EXPECT_TRUE(PumpUntil([&] { return WindowText(statusLine) == L"V1.23"; }, std::chrono::seconds(30)))
             << "the status line shows \"" << std::filesystem::path(WindowText(statusLine)).string() << "\"";
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_UPDATE_BUTTON)));
-        PostMessageW(window, WM_CLOSE, 0, 0);
-    } else {
-        TerminateProcess(process.hProcess, 1);
     }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(CloseProgram(process, window), 0u);
 }
