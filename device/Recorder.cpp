@@ -86,36 +86,34 @@ CRecorder::~CRecorder()
 void CRecorder::NoteWrite(std::uint32_t handle, const std::uint8_t* report, std::size_t length, HidWriteResult result,
                           const std::string& reason)
 {
-    if (length > KeptReportLength) {
-        NoteEvent(RecordedEventName::Write, ReportFields(handle, report, length, WriteResultName(result), reason));
-        return;
-    }
-    Pending event;
-    event.at = std::chrono::steady_clock::now();
-    event.name = RecordedEventName::Write;
-    event.handle = handle;
-    event.result = static_cast<int>(result);
-    event.length = length;
-    std::memcpy(event.bytes.data(), report, length);
-    event.reason = reason;
-    Note(std::move(event));
+    NoteReport(RecordedEventName::Write, handle, static_cast<int>(result), WriteResultName(result), report, length,
+               reason);
 }
 
 void CRecorder::NoteRead(std::uint32_t handle, HidReadResult result, const std::uint8_t* report, std::size_t length,
                          const std::string& reason)
 {
+    // Only a read that brought a report has bytes to keep.
     const bool came = result == HidReadResult::Report;
-    if (came && length > KeptReportLength) {
-        NoteEvent(RecordedEventName::Read, ReportFields(handle, report, length, ReadResultName(result), reason));
+    NoteReport(RecordedEventName::Read, handle, static_cast<int>(result), ReadResultName(result),
+               came ? report : nullptr, came ? length : 0, reason);
+}
+
+void CRecorder::NoteReport(const char* name, std::uint32_t handle, int result, const char* resultName,
+                           const std::uint8_t* report, std::size_t length, const std::string& reason)
+{
+    // A report longer than any the devices send is kept through the general path.
+    if (length > KeptReportLength) {
+        NoteEvent(name, ReportFields(handle, report, length, resultName, reason));
         return;
     }
     Pending event;
     event.at = std::chrono::steady_clock::now();
-    event.name = RecordedEventName::Read;
+    event.name = name;
     event.handle = handle;
-    event.result = static_cast<int>(result);
-    event.length = came ? length : 0;
-    if (came)
+    event.result = result;
+    event.length = length;
+    if (length != 0)
         std::memcpy(event.bytes.data(), report, length);
     event.reason = reason;
     Note(std::move(event));

@@ -62,6 +62,9 @@ private:
         std::string reason;
     };
 
+    // A report written or read, kept unformatted on the streaming path.
+    void NoteReport(const char* name, std::uint32_t handle, int result, const char* resultName,
+                    const std::uint8_t* report, std::size_t length, const std::string& reason);
     void Note(Pending event);
     void WriterLoop();
     void WriteBatch(std::vector<Pending>& batch);
