@@ -13,6 +13,7 @@ enum class UpdateEnding {
     ReceiverSilent,  // attached, but no reply within the silence limit
     ReceiverUnplugged,  // the channel was lost during the update
     RequestNotWritten,  // the UpdateRequest could not be written
+    ReportNotWritten,  // a report of the stream (a chunk, the firmware information) could not be written
     ChannelNotOpened,  // the Update button could not open the receiver's channel
     // The user or the file.
     NoFileChosen,  // the file chooser was cancelled
