@@ -338,8 +338,11 @@ TEST_F(SilenceWithTwoWorkers, IsDecidedOnlyOnceTheOtherWorkersDispatchIsOver)
     receiver->SetVersionWord(VersionQueryPending);
     engine.StartVersionQuery();
     ASSERT_TRUE(PollUntil([&] { return !user.StatusText().empty(); }));
+    // The image request is the version worker's, and only once the update worker waits at its
+    // check: otherwise the update worker could still be waiting for its next pass, not between two.
     receiver->SetReaderFilter([this](std::thread::id reader, const Bytes& report) {
-        return report != EmulatedReceiver::ImageRequestReport() || reader != receiver->UpdateRequestWriter();
+        return report != EmulatedReceiver::ImageRequestReport()
+               || (reader != receiver->UpdateRequestWriter() && checkHeld);
     });
     HoldAtConfirmation();
     ChooseImage(ImageBuilder().Payload(PatternBytes(300, 5)));
