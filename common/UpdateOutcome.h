@@ -22,7 +22,7 @@ enum class UpdateEnding {
     // The drive copy.
     AlreadyRunning,  // another drive copy is at work
     NoDeviceDrive,  // no drive of 104 KiB
-    StagingFailed,  // the staging file beside the program cannot be written
+    StagingFailed,  // no staging folder takes the staging file "1.dat"
     CopyFailed,  // the copy onto the drive failed or did not read back whole
     // Neither: the tool was closed (or the terminal interrupted) while the update ran.
     Stopped,

@@ -56,12 +56,13 @@ TEST_P(MachineStaging, IsBesideTheProgramThenTheLocalApplicationData)
     EXPECT_EQ(MachineStagingFolders(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, MachineStaging,
-    testing::Values(FoldersCase{"LocalAppDataSet", "C:\\Users\\user\\AppData\\Local", nullptr,
-                                {fs::path(L"C:\\Users\\user\\AppData\\Local\\Orvane Update")}},
-                    FoldersCase{"LocalAppDataUnset", nullptr, nullptr, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Environments, MachineStaging,
+                         testing::Values(FoldersCase{"LocalAppDataSet",
+                                                     "C:\\Users\\user\\AppData\\Local",
+                                                     nullptr,
+                                                     {fs::path(L"C:\\Users\\user\\AppData\\Local\\Orvane Update")}},
+                                         FoldersCase{"LocalAppDataUnset", nullptr, nullptr, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #endif
 
