@@ -70,10 +70,10 @@ CStagingFile::~CStagingFile()
 
 StagingResult CStagingFile::Write(std::span<const std::uint8_t> image)
 {
-    // A link named "1.dat" is never followed (it could point anywhere the user may write),
-    // and a FIFO or device there neither blocks the open nor counts as the staging file.
     if (m_Descriptor < 0 && !MakeFolder(m_Path.parent_path()))
         return StagingResult::Failed;
+    // A link named "1.dat" is never followed (it could point anywhere the user may write),
+    // and a FIFO or device there neither blocks the open nor counts as the staging file.
     if (m_Descriptor < 0)
         m_Descriptor = open(m_Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     struct stat status {};
