@@ -90,51 +90,54 @@ std::wstring ChooserFolder(HWND chooser)
     return folder;
 }
 
-// On each use the update's real chooser opens in the folder that is current at that moment,
-// with the pattern in its file name box, also after it has been used in another folder. A
-// cancel ends the update, so each press asks again.
-TEST_F(WindowTest, TheUpdatesFileChooserOpensInTheCurrentFolderEveryTime)
-{
-    const std::filesystem::path first = root.Path() / L"\u56FA\u4EF6 V2";
-    const std::filesystem::path second = root.Path() / L"second images";
-    std::filesystem::create_directories(first);
-    std::filesystem::create_directories(second);
-    receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
-    OpenWindow(/*useRealChooser=*/true);
-    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS_LINE) == L"V1.23"; }));
-    ASSERT_TRUE(WorkersEnd());
-
-    for (const auto& folder : {first, second, first}) {
+// The window with the system's own chooser.
+class RealChooser : public WindowTest {
+protected:
+    // Presses Update with folder as the current folder, checks where the chooser starts and
+    // what its file name box holds, and cancels it (which ends the run).
+    void ExpectTheChooserToStartIn(const std::filesystem::path& folder, const std::wstring& name)
+    {
         CurrentFolderFor current(folder);
         ClickUpdate();
         HWND chooser = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (chooser = FindOwnedWindowWithControl(window, FileTypeBox)) != nullptr; }));
         EXPECT_EQ(std::filesystem::path(ChooserFolder(chooser)), folder);
-        EXPECT_EQ(WindowText(GetDlgItem(chooser, FileNameBox)), L"*.dat");
+        EXPECT_EQ(WindowText(GetDlgItem(chooser, FileNameBox)), name);
         PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(chooser); }));
         ASSERT_TRUE(UpdateEnds());
     }
+
+    const std::filesystem::path first = root.Path() / L"\u56FA\u4EF6 V2";
+    const std::filesystem::path second = root.Path() / L"second images";
+    bool m_FoldersMade = [this] {
+        std::filesystem::create_directories(first);
+        std::filesystem::create_directories(second);
+        return true;
+    }();
+};
+
+// On each use the update's real chooser opens in the folder that is current at that moment,
+// with the pattern in its file name box, also after it has been used in another folder.
+TEST_F(RealChooser, OfTheUpdateOpensInTheCurrentFolderEveryTime)
+{
+    receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    OpenWindow(/*useRealChooser=*/true);
+    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS_LINE) == L"V1.23"; }));
+    ASSERT_TRUE(WorkersEnd());
+
+    for (const auto& folder : {first, second, first})
+        ASSERT_NO_FATAL_FAILURE(ExpectTheChooserToStartIn(folder, L"*.dat"));
 }
 
 // The drive copy's real chooser starts in the current folder with an empty file name.
-TEST_F(WindowTest, TheDriveCopysFileChooserStartsInTheCurrentFolderWithoutAFileName)
+TEST_F(RealChooser, OfTheDriveCopyStartsInTheCurrentFolderWithoutAFileName)
 {
-    const std::filesystem::path folder = root.Path() / L"\u56FA\u4EF6 V2";
-    std::filesystem::create_directories(folder);
     usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
     OpenWindow(/*useRealChooser=*/true);
     ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
 
-    CurrentFolderFor current(folder);
-    ClickUpdate();
-    HWND chooser = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (chooser = FindOwnedWindowWithControl(window, FileTypeBox)) != nullptr; }));
-    EXPECT_EQ(std::filesystem::path(ChooserFolder(chooser)), folder);
-    EXPECT_EQ(WindowText(GetDlgItem(chooser, FileNameBox)), L"");
-    PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(chooser); }));
-    ASSERT_TRUE(WorkersEnd());
+    ExpectTheChooserToStartIn(first, L"");
 }
 
 }  // namespace
