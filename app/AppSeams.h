@@ -1,7 +1,7 @@
 #pragma once
 // What the application reaches the machine through: the HID bus, the USB device list, the
-// device-change watcher, the drives, the program's folder (where the drive copy stages its
-// image), the copy onto the drive and the device table. Each front end's main passes the
+// device-change watcher, the drives, the folders where the drive copy may stage its image, the
+// copy onto the drive and the device table. Each front end's main passes the
 // machine's own (CMachineSeams); tests pass emulated ones.
 #include "device/DeviceTableSearch.h"
 #include "device/DeviceWatcher.h"
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 struct AppSeams {
     IHidBus& hidBus;
@@ -20,7 +21,9 @@ struct AppSeams {
     // Null for a front end that follows no device changes (the terminal runs one command).
     IDeviceWatcher* watcher;
     const IVolumeList& volumes;
-    std::filesystem::path programFolder;
+    // Where the drive copy stages "1.dat", in the order tried (the machine's:
+    // MachineStagingFolders()).
+    std::vector<std::filesystem::path> stagingFolders;
     // The copy onto the device's drive; the machine's flushed copy, bound to a 104 KiB drive,
     // when null.
     const IFileCopy* fileCopy = nullptr;

@@ -75,7 +75,7 @@ AppSeams CDeviceRecording::Seams() const
                     *usb,
                     m_Replay ? nullptr : m_Devices.watcher,
                     volumes,
-                    m_Devices.programFolder,
+                    m_Devices.stagingFolders,
                     m_Recorder ? m_RecordingCopy.get() : m_Devices.fileCopy,
                     m_Devices.deviceTable,
                     m_Devices.deviceTableLocations,

@@ -3,21 +3,7 @@
 #include "common/Texts.h"
 #include "common/WidePath.h"
 
-#include <initializer_list>
-
 namespace {
-
-// The text with %1, %2, … replaced by the arguments.
-std::wstring FillIn(std::wstring text, std::initializer_list<std::wstring> arguments)
-{
-    int number = 1;
-    for (const std::wstring& argument : arguments) {
-        const std::wstring mark = L"%" + std::to_wstring(number++);
-        if (const std::size_t at = text.find(mark); at != std::wstring::npos)
-            text.replace(at, mark.size(), argument);
-    }
-    return text;
-}
 
 // The details are ASCII apart from what a line of the file held, which is UTF-8.
 std::wstring Wide(const std::string& utf8)
@@ -66,10 +52,10 @@ int ProblemText(DeviceTableProblem problem)
 
 std::wstring DeviceTableErrorText(const DeviceTableError& error)
 {
-    const std::wstring problem = FillIn(LoadText(ProblemText(error.problem)), {Wide(error.detail)});
+    const std::wstring problem = LoadTextWith(ProblemText(error.problem), {Wide(error.detail)});
     if (error.line == 0)
-        return FillIn(LoadText(TextDeviceTableError), {FileText(error.file), L"", problem});
-    return FillIn(LoadText(TextDeviceTableErrorAtLine), {FileText(error.file), std::to_wstring(error.line), problem});
+        return LoadTextWith(TextDeviceTableError, {FileText(error.file), L"", problem});
+    return LoadTextWith(TextDeviceTableErrorAtLine, {FileText(error.file), std::to_wstring(error.line), problem});
 }
 
 std::wstring DeviceTableSourceText(const DeviceTable& table)
@@ -91,5 +77,5 @@ std::wstring DeviceTableSourceText(const DeviceTable& table)
     case DeviceTableSource::BuiltIn:
         break;
     }
-    return FillIn(LoadText(text), {FileText(table.file)});
+    return LoadTextWith(text, {FileText(table.file)});
 }

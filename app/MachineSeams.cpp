@@ -22,8 +22,9 @@ CMachineSeams::~CMachineSeams() = default;
 
 AppSeams CMachineSeams::MachineOnly()
 {
-    return AppSeams{*m_Devices.hidBus, *m_Devices.usbDevices, m_Devices.watcher.get(), SystemVolumes(), ProgramFolder(),
-                    nullptr,           m_DeviceTable,         m_TableLocations};
+    return AppSeams{*m_Devices.hidBus, *m_Devices.usbDevices,   m_Devices.watcher.get(),
+                    SystemVolumes(),   MachineStagingFolders(), nullptr,
+                    m_DeviceTable,     m_TableLocations};
 }
 
 AppSeams CMachineSeams::Seams()

@@ -31,7 +31,7 @@ struct CUpdateApplication::Core {
         // Without a good table nothing is scanned (see TableIsBad), so the empty one is never used.
         , hid(seams.hidBus, seams.usbDevices, seams.watcher != nullptr ? *seams.watcher : inertWatcher,
               seams.deviceTable.table.value_or(DeviceTable{}))
-        , driveCopy(user, seams.volumes, seams.programFolder, seams.fileCopy != nullptr ? *seams.fileCopy : fileCopy)
+        , driveCopy(user, seams.volumes, seams.stagingFolders, seams.fileCopy != nullptr ? *seams.fileCopy : fileCopy)
         , engine(hid, user, [this] { return driveCopy.RunDriveCopy(); })
     {
         if (seams.replySilenceLimit)
@@ -193,9 +193,10 @@ void CUpdateApplication::ShowMessageBox(const std::wstring& text, const std::wst
 }
 
 std::optional<std::wstring> CUpdateApplication::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                                           const std::wstring& initialName,
                                                            const std::wstring& initialFolder)
 {
-    return m_FrontEnd.ChooseFile(filterText, pattern, initialFolder);
+    return m_FrontEnd.ChooseFile(filterText, pattern, initialName, initialFolder);
 }
 
 void CUpdateApplication::EnableUpdateButton(bool enable)

@@ -105,7 +105,7 @@ private:
     int ConfirmImage(const std::wstring& text, const FirmwareInfo& record) override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
     std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialFolder) override;
+                                           const std::wstring& initialName, const std::wstring& initialFolder) override;
     void EnableUpdateButton(bool enable) override;
     void ShowStatusLine(bool show) override;
     void SetStatusText(const std::wstring& text) override;

@@ -11,8 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include <memory>
 
 namespace {
@@ -54,8 +52,6 @@ void BM_WholeUpdate(benchmark::State& state)
         ScriptedUser user;
         CUpdateEngine engine(channel->hid, user);
         engine.ResetUpdateContext();
-        // The host's own work: the deliberate wait for late answers after the stream is not.
-        engine.SetStreamSettleTime(std::chrono::milliseconds(0));
         user.QueueChosenFile(path.wstring());
         state.ResumeTiming();
 

@@ -112,7 +112,8 @@ public:
         m_Caller.Call([] {});
         QMetaObject::invokeMethod(&m_Loop, &QEventLoop::quit, Qt::QueuedConnection);
     }
-    std::optional<std::wstring> ChooseFile(const std::wstring&, const std::wstring&, const std::wstring&) override
+    std::optional<std::wstring> ChooseFile(const std::wstring&, const std::wstring&, const std::wstring&,
+                                           const std::wstring&) override
     {
         return m_Caller.Call<std::optional<std::wstring>>([this] { return std::optional(m_Image); }, std::nullopt);
     }
@@ -278,11 +279,8 @@ void BM_WorkerPathAgainstPingPong(benchmark::State& state)
     state.counters["raw_ms"] = raw.seconds / runs * 1e3;
     state.counters["worker_ms"] = worker.seconds / runs * 1e3;
     state.counters["ratio"] = worker.seconds / raw.seconds;
-    // The update's deliberate wait after the stream (late answers of a receiver that repeated
-    // a ready may still overturn the success) is the receiver's time, not the host's: the
-    // ratio without the span from the last chunk to the update-finished frame on either side.
+    // From the last chunk to the update-finished frame: one reply, the ready that asks for it.
     state.counters["tail_ms"] = worker.tailSeconds / runs * 1e3;
-    state.counters["ratio_without_tail"] = (worker.seconds - worker.tailSeconds) / (raw.seconds - raw.tailSeconds);
     state.counters["raw_us_per_chunk"] = raw.seconds / runs / chunks * 1e6;
     state.counters["worker_us_per_chunk"] = worker.seconds / runs / chunks * 1e6;
     // The stream alone, without the exchanges before and after it.

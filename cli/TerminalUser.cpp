@@ -46,6 +46,7 @@ void CTerminalUser::ShowMessageBox(const std::wstring& text, const std::wstring&
 
 std::optional<std::wstring> CTerminalUser::ChooseFile(const std::wstring& /*filterText*/,
                                                       const std::wstring& /*pattern*/,
+                                                      const std::wstring& /*initialName*/,
                                                       const std::wstring& /*initialFolder*/)
 {
     std::lock_guard lock(m_Mutex);

@@ -115,5 +115,7 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
         context.messages.Message(LoadText(TextUpdateStopped));
     if (outcome.ending == UpdateEnding::ChannelNotOpened)
         context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
+    if (outcome.ending == UpdateEnding::ReportNotWritten)
+        context.messages.Message(ReportNotWrittenText(app.ChannelFailure()));
     return ExitCodeFor(outcome);
 }

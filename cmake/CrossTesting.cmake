@@ -22,6 +22,12 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows" AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+  # One server for the prefix from a run's first test to its last: every test that runs in the
+  # prefix requires the fixture (tests/CMakeLists.txt).
+  set(ORVANE_WINE_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-server.sh.in ${CMAKE_BINARY_DIR}/wine-server.sh
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE @ONLY)
 endif()
 
 # Listing the tests starts the emulator, whose first start in a fresh prefix takes seconds.

@@ -14,6 +14,13 @@ ${name} \\- install firmware on a USB game-controller receiver from the terminal
 .SH DESCRIPTION
 .nf
 ${help}.fi
+.SH FILES
+.TP
+.I $XDG_STATE_HOME/orvane\\-update/1.dat
+The staging file of the drive-copy update, by default
+.IR ~/.local/state/orvane\\-update/1.dat :
+the drive's part of the chosen image is written there before it is copied onto the
+device's drive, and stays there afterwards. It is never written beside the program.
 .SH SEE ALSO
 .BR orvane\\-update (1),
 the same tool with a window.

@@ -2,6 +2,7 @@
 // Texts and bitmaps by their short number, in the user's language or the build's set.
 #include "common/UiLanguage.h"
 
+#include <initializer_list>
 #include <string>
 
 // Text n in the given interface language: 3000 + n when the language is exactly 2052,
@@ -10,6 +11,9 @@ std::wstring LoadTextFor(int n, LanguageId language);
 
 // Text n in the user's interface language, asked anew at every call.
 std::wstring LoadText(int n);
+
+// Text n with %1, %2, ... replaced by the arguments in turn.
+std::wstring LoadTextWith(int n, std::initializer_list<std::wstring> arguments);
 
 // The file chooser's one file type for a ".dat" image: text 24 followed by "(*.dat)", and the
 // pattern it matches. Both update paths choose their image with these.
@@ -42,8 +46,12 @@ enum TextId : int {
     TextConfirmBetaVersion = 31,
     TextNoUpdateDrive = 40,
     TextDriveCopyFailed = 41,
-    TextStagingFileError = 42,
     TextUpdateAlreadyRunning = 43,
+    // The staging file: the folder it could not be written in (%1), or no folder at all.
+    TextStagingFileNotWritten = 44,
+    TextNoStagingFolder = 45,
+    // The terminal front end: a report of the stream could not be written.
+    TextReportNotWritten = 46,
     // The receiver's node is there but this user may not open it: the status line's short
     // form, and the whole explanation with the fix.
     TextReceiverNoAccess = 60,

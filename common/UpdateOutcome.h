@@ -13,6 +13,7 @@ enum class UpdateEnding {
     ReceiverSilent,  // attached, but no reply within the silence limit
     ReceiverUnplugged,  // the channel was lost during the update
     RequestNotWritten,  // the UpdateRequest could not be written
+    ReportNotWritten,  // a report of the stream (a chunk, the firmware information) could not be written
     ChannelNotOpened,  // the Update button could not open the receiver's channel
     // The user or the file.
     NoFileChosen,  // the file chooser was cancelled
@@ -21,7 +22,7 @@ enum class UpdateEnding {
     // The drive copy.
     AlreadyRunning,  // another drive copy is at work
     NoDeviceDrive,  // no drive of 104 KiB
-    StagingFailed,  // the staging file beside the program cannot be written
+    StagingFailed,  // no staging folder takes the staging file "1.dat"
     CopyFailed,  // the copy onto the drive failed or did not read back whole
     // Neither: the tool was closed (or the terminal interrupted) while the update ran.
     Stopped,

@@ -45,9 +45,12 @@ public:
 
     // An open-file chooser showing one file type, described by filterText, which ends with the
     // pattern in parentheses ("File type(*.dat)"), and matching pattern ("*.dat"), starting in
-    // initialFolder.
+    // initialFolder with initialName in its file name box: the update's chooser starts with the
+    // pattern there, the drive copy's with an empty name. A chooser without a name box (the
+    // Linux window's) starts in initialFolder alone.
     // Returns the chosen full path, or nothing when the user cancelled.
     virtual std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                                   const std::wstring& initialName,
                                                    const std::wstring& initialFolder) = 0;
 };
 

@@ -2,29 +2,11 @@
 #include "device/Hid.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstring>
 
 namespace {
 constexpr std::uint32_t OpenReadTimeoutMs = 200;
-
-// Reads the next input report that carries the receiver's id. Reports with another id are not
-// replies: they are passed by, and the read waits on for the rest of its time.
-HidReadResult ReadReceiverReport(IHidHandle& handle, std::array<std::uint8_t, 64>& buffer, std::size_t& length,
-                                 int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const HidReadResult result = handle.Read(buffer.data(), buffer.size(), length, timeoutMs);
-        if (result != HidReadResult::Report || buffer[0] == InputReportId)
-            return result;
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            return HidReadResult::Timeout;
-        timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    }
-}
 }  // namespace
 
 CHid::CHid(IHidBus& bus, IUsbDeviceList& usbDevices, IDeviceWatcher& watcher, DeviceTable table)
@@ -152,12 +134,14 @@ std::uint32_t CHid::ReadHid(std::uint8_t* destination)
     const int timeoutMs = timeout > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(timeout);
     std::array<std::uint8_t, 64> readBuffer{};
     std::size_t length = 0;
-    switch (ReadReceiverReport(*handle, readBuffer, length, timeoutMs)) {
+    switch (handle->Read(readBuffer.data(), readBuffer.size(), length, timeoutMs)) {
     case HidReadResult::Report:
         // With a report length of 0 nothing reaches the destination, so no report is
         // reported: the caller would otherwise act on the previous report a second time.
         if (n == 0)
             return ReadFailed;
+        // Every input report is a reply, whatever id the receiver gives it: the id byte stays
+        // behind and what follows it (the frame's length, then the frame) is passed on.
         std::memcpy(destination, readBuffer.data() + 1, std::min(n, readBuffer.size()) - 1);
         return ReadReportCame;
     case HidReadResult::Timeout:

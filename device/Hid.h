@@ -24,10 +24,9 @@ constexpr std::uint32_t ReadNoHandle = 0x80;  // no read handle is open
 constexpr std::uint32_t ReadDeviceGone = 0x48F;  // ERROR_DEVICE_NOT_CONNECTED
 constexpr std::uint32_t ReadFailed = 0xFFFFFFFF;  // WAIT_FAILED
 
+// Every output report carries this id. Input reports are all replies, whatever their id: the
+// read passes on what follows the id byte and never looks at the id itself.
 constexpr std::uint8_t OutputReportId = 0x81;
-// The id of the receiver's input reports, which carry its replies. Input reports with another
-// id are not replies: ReadHid passes them by.
-constexpr std::uint8_t InputReportId = 0x01;
 
 // Report lengths, report id included, by model code.
 std::size_t OutputReportLength(std::uint32_t deviceModel);

@@ -7,6 +7,7 @@
 #include "drivecopy/StagingFile.h"
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -19,30 +20,33 @@ std::mutex& RunningDriveCopy()
     return running;
 }
 
-// The message box text for each way a drive copy ends in one.
-TextId ResultText(UpdateEnding ending)
+// The message box text for each way a drive copy ends in one. A staging file that no folder
+// took names the last folder tried.
+std::wstring ResultText(UpdateEnding ending, const std::filesystem::path& stagingTried)
 {
     switch (ending) {
     case UpdateEnding::Succeeded:
-        return TextUpdateSucceeded;
+        return LoadText(TextUpdateSucceeded);
     case UpdateEnding::AlreadyRunning:
-        return TextUpdateAlreadyRunning;
+        return LoadText(TextUpdateAlreadyRunning);
     case UpdateEnding::StagingFailed:
-        return TextStagingFileError;
+        if (stagingTried.empty())
+            return LoadText(TextNoStagingFolder);
+        return LoadTextWith(TextStagingFileNotWritten, {WideFromPath(stagingTried).value_or(L"?")});
     case UpdateEnding::NoDeviceDrive:
-        return TextNoUpdateDrive;
+        return LoadText(TextNoUpdateDrive);
     default:
-        return TextDriveCopyFailed;
+        return LoadText(TextDriveCopyFailed);
     }
 }
 
 }  // namespace
 
-CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
-                       const IFileCopy& copier)
+CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes,
+                       std::vector<std::filesystem::path> stagingFolders, const IFileCopy& copier)
     : m_User(user)
     , m_Volumes(volumes)
-    , m_ProgramFolder(std::move(programFolder))
+    , m_StagingFolders(std::move(stagingFolders))
     , m_Copier(copier)
 {
 }
@@ -53,7 +57,8 @@ UpdateOutcome CDriveCopy::RunDriveCopy()
     if (!running.owns_lock())
         return ShowResult(UpdateEnding::AlreadyRunning);
 
-    const auto chosen = m_User.ChooseFile(ImageFileFilterText(), ImageFilePattern, CurrentFolder());
+    // The chooser starts in the current folder with an empty file name.
+    const auto chosen = m_User.ChooseFile(ImageFileFilterText(), ImageFilePattern, L"", CurrentFolder());
     if (!chosen)
         return {UpdateEnding::NoFileChosen};
 
@@ -65,23 +70,32 @@ UpdateOutcome CDriveCopy::RunDriveCopy()
         return {UpdateEnding::FileRefused, file ? InspectImage(file.get()).problem : ImageProblem::CannotOpen};
     }
 
-    return ShowResult(StageAndCopy(*image));
+    std::filesystem::path stagingTried;
+    const UpdateEnding ending = StageAndCopy(*image, stagingTried);
+    return ShowResult(ending, stagingTried);
 }
 
-UpdateEnding CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const
+UpdateEnding CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image, std::filesystem::path& tried) const
 {
-    // Without a known program folder the name alone would land in the current folder.
-    if (m_ProgramFolder.empty())
-        return UpdateEnding::StagingFailed;
-    CStagingFile staging(m_ProgramFolder / StagingFileName);
-    switch (staging.Write(image)) {
-    case StagingResult::Busy:
-        return UpdateEnding::AlreadyRunning;
-    case StagingResult::Failed:
-        return UpdateEnding::StagingFailed;
-    case StagingResult::Written:
-        break;
+    // The staging file stays held (locked) until the copy is done. A folder that cannot take it
+    // passes it on to the next; one where another run holds it ends this run, so two runs
+    // never stage in two places at once.
+    std::optional<CStagingFile> staging;
+    for (const std::filesystem::path& folder : m_StagingFolders) {
+        // A name without an absolute folder would land in the current folder.
+        if (!folder.is_absolute())
+            continue;
+        tried = folder;
+        staging.emplace(folder / StagingFileName);
+        const StagingResult result = staging->Write(image);
+        if (result == StagingResult::Busy)
+            return UpdateEnding::AlreadyRunning;
+        if (result == StagingResult::Written)
+            break;
+        staging.reset();
     }
+    if (!staging)
+        return UpdateEnding::StagingFailed;
 
     const std::wstring drive = FindDeviceDrive();
     if (drive.empty())
@@ -98,8 +112,8 @@ std::wstring CDriveCopy::FindDeviceDrive() const
     return ::FindDeviceDrive(m_Volumes);
 }
 
-UpdateOutcome CDriveCopy::ShowResult(UpdateEnding ending) const
+UpdateOutcome CDriveCopy::ShowResult(UpdateEnding ending, const std::filesystem::path& stagingTried) const
 {
-    m_User.ShowMessageBox(LoadText(ResultText(ending)), LoadText(TextAppName));
+    m_User.ShowMessageBox(ResultText(ending, stagingTried), LoadText(TextAppName));
     return {ending};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The update of the models that show up as a 104 KiB drive: the user picks a ".dat" file,
-// its drive-copy image is staged as "1.dat" in the program's folder and copied onto the
-// root of the device's drive.
+// its drive-copy image is staged as "1.dat" in the first staging folder that takes it and
+// copied onto the root of the device's drive.
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 
@@ -15,7 +15,9 @@
 
 class CDriveCopy {
 public:
-    CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
+    // stagingFolders: where "1.dat" may be staged, in the order they are tried (the machine's
+    // are MachineStagingFolders()); a folder that is not absolute is never used.
+    CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::vector<std::filesystem::path> stagingFolders,
                const IFileCopy& copier);
 
     // One whole drive copy, from the file choice to the result message, and how it ended.
@@ -27,13 +29,14 @@ public:
     std::wstring FindDeviceDrive() const;
 
 private:
-    // Stages the image and copies it onto the device's drive.
-    UpdateEnding StageAndCopy(const std::vector<std::uint8_t>& image) const;
+    // Stages the image and copies it onto the device's drive. tried: the last staging folder
+    // that was tried, for the message when none took the file.
+    UpdateEnding StageAndCopy(const std::vector<std::uint8_t>& image, std::filesystem::path& tried) const;
     // The message box that tells the user how the run ended; returns the outcome.
-    UpdateOutcome ShowResult(UpdateEnding ending) const;
+    UpdateOutcome ShowResult(UpdateEnding ending, const std::filesystem::path& stagingTried = {}) const;
 
     IUserInterface& m_User;
     const IVolumeList& m_Volumes;
-    std::filesystem::path m_ProgramFolder;
+    std::vector<std::filesystem::path> m_StagingFolders;
     const IFileCopy& m_Copier;
 };

@@ -1,13 +1,22 @@
 #pragma once
-// The staging file "1.dat" in the program's folder: it receives the drive-copy image before
-// the copy and stays in place afterwards.
+// The staging file "1.dat": it receives the drive-copy image before the copy and stays in
+// place afterwards.
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 // The folder that holds the running program (from /proc/self/exe; GetModuleFileNameW cut
 // before its last backslash on Windows). Empty when it cannot be read.
 std::filesystem::path ProgramFolder();
+
+// The folders the staging file may go to on this machine, in the order they are tried; the
+// first in which it can be written is used. On Linux only the user's state folder,
+// $XDG_STATE_HOME/orvane-update (by default ~/.local/state/orvane-update), never the program's
+// folder: an installed program's folder is not the user's to write. None when neither variable
+// names a folder. On Windows the program's folder, and where that cannot be written (under
+// C:\Program Files, say) %LOCALAPPDATA%\Orvane Update.
+std::vector<std::filesystem::path> MachineStagingFolders();
 
 enum class StagingResult {
     Written,
@@ -25,7 +34,8 @@ public:
     CStagingFile(const CStagingFile&) = delete;
     CStagingFile& operator=(const CStagingFile&) = delete;
 
-    // Locks the file, then empties it and writes exactly the given bytes. The lock comes
+    // Makes the file's folder when it is missing (on Linux with mode 0700, its missing parents
+    // too), locks the file, then empties it and writes exactly the given bytes. The lock comes
     // before the file is emptied: a busy file is left as the other run wrote it.
     StagingResult Write(std::span<const std::uint8_t> image);
 

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -47,7 +46,8 @@ public:
     }
     int ShowPrompt(std::wstring, int) override { return 1; }
     void ShowMessageBox(const std::wstring&, const std::wstring&) override {}
-    std::optional<std::wstring> ChooseFile(const std::wstring&, const std::wstring&, const std::wstring&) override
+    std::optional<std::wstring> ChooseFile(const std::wstring&, const std::wstring&, const std::wstring&,
+                                           const std::wstring&) override
     {
         return m_Image;
     }
@@ -79,9 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     YesUser user(image);
     CUpdateEngine engine(hid, user);
     engine.ResetUpdateContext();
-    // The wait after the stream would read the receiver's answers, which this target leaves
-    // unread, and cost every input that completes a stream its time.
-    engine.SetStreamSettleTime(std::chrono::milliseconds::zero());
     engine.Context().StopFlag = 0;
 
     // One frame per ReplyFrameMinimum input bytes, the last one padded with zeros.

@@ -220,9 +220,9 @@ void CUpdateEngine::SetReplySilenceLimit(std::chrono::milliseconds limit)
     m_ReplySilenceLimit = limit;
 }
 
-void CUpdateEngine::SetStreamSettleTime(std::chrono::milliseconds settle)
+void CUpdateEngine::SetClock(std::function<Clock::time_point()> now)
 {
-    m_StreamSettleTime = settle;
+    m_Now = std::move(now);
 }
 
 void CUpdateEngine::DriveCopyThread()

@@ -26,7 +26,6 @@ struct UpdateContext {
     ImageFile m_ImageFile;  // open only while the payload streams
     std::array<std::uint8_t, ChunkSize> m_Chunk{};
     std::uint32_t m_SentBytes = 0;  // payload bytes sent in this update
-    bool m_StreamEnded = false;  // the last chunk went out; the update's outcome is still open
 
     std::atomic<std::int32_t> UpdateState{StateNotInitialised};
     std::uint32_t ImageTotal = 0;  // payload length confirmed at the first ready status
@@ -40,7 +39,6 @@ struct UpdateContext {
     {
         m_ImageFile.reset();
         m_SentBytes = 0;
-        m_StreamEnded = false;
         m_FirmwareInfo = FirmwareInfo{};
         m_Chunk.fill(0);
         StopFlag = 1;

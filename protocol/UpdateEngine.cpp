@@ -10,20 +10,12 @@
 #include "protocol/Replies.h"
 #include "protocol/VersionText.h"
 
-#include <array>
-#include <chrono>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
 // Milliseconds each read of the channel waits while the payload streams.
 constexpr std::uint32_t StreamReadTimeout = 10;
-
-bool IsReadyStatus(const std::uint8_t* frame)
-{
-    return frame[0] == 0x00 && frame[ReplyCodeOffset] == StatusReply && frame[StatusOffset] == StatusReady;
-}
 
 }  // namespace
 
@@ -42,7 +34,8 @@ void CUpdateEngine::ResetUpdateContext()
 int CUpdateEngine::SelectImage(std::uint8_t transport)
 {
     auto& c = m_Context;
-    const auto chosen = m_Ui.ChooseFile(ImageFileFilterText(), ImageFilePattern, CurrentFolder());
+    // The chooser starts in the current folder with "*.dat" as its file name.
+    const auto chosen = m_Ui.ChooseFile(ImageFileFilterText(), ImageFilePattern, ImageFilePattern, CurrentFolder());
     if (!chosen) {
         m_SelectionRefusal = {UpdateEnding::NoFileChosen};
         return 0;
@@ -71,7 +64,12 @@ int CUpdateEngine::SelectImage(std::uint8_t transport)
     // An image that was streaming when the receiver asked again is done with.
     c.m_ImageFile.reset();
     c.UpdateState = StateImageChosen;
-    SendFirmwareInfo(m_Hid, transport, c.m_FirmwareInfo);
+    // A record that never reached the receiver ends the update: nothing may follow it.
+    if (SendFirmwareInfo(m_Hid, transport, c.m_FirmwareInfo) == 0) {
+        m_SelectionRefusal = UnwrittenReport();
+        FailUpdate(m_SelectionRefusal);
+        return 0;
+    }
     m_Hid.SetReadTimeout(StreamReadTimeout);
     return 1;
 }
@@ -120,8 +118,9 @@ void CUpdateEngine::AdvanceUpdate(std::uint8_t transport, const std::uint8_t* st
             NoteUpdateReply();
             break;
         case StateIdle:
-            if (std::exchange(m_Context.m_StreamEnded, false) && !StreamSettled())
-                break;
+            // The ready that follows the last chunk finishes the update at once. The frames
+            // carry no sequence number, so a ready that a receiver repeated cannot be told
+            // from this one (README, "What the tool cannot detect").
             // The update-finished frame always uses the HID channel.
             FinishUpdate(TransportCode, SuccessNotice::MessageBox);
             break;
@@ -177,7 +176,6 @@ void CUpdateEngine::StreamNextChunk(std::uint8_t transport)
     m_Ui.SetProgress(static_cast<unsigned>(position));
     if (c.m_SentBytes >= c.ImageTotal) {
         c.m_ImageFile.reset();
-        c.m_StreamEnded = true;
         c.UpdateState = StateIdle;
         m_Ui.EnableUpdateButton(false);
     }
@@ -193,48 +191,20 @@ bool CUpdateEngine::SendNextChunk(std::uint8_t transport)
         FailUpdate({UpdateEnding::FileRefused, ImageProblem::PayloadCutShort});
         return false;
     }
-    SendData(m_Hid, transport, c.m_Chunk.data(), static_cast<int>(n));
+    // A chunk that never reached the receiver cannot be part of a good update: the update
+    // fails at once instead of waiting for an answer that will not come.
+    if (SendData(m_Hid, transport, c.m_Chunk.data(), static_cast<int>(n)) == 0) {
+        FailUpdate(UnwrittenReport());
+        return false;
+    }
     c.m_SentBytes += static_cast<std::uint32_t>(n);
     return true;
 }
 
-bool CUpdateEngine::StreamSettled()
+UpdateOutcome CUpdateEngine::UnwrittenReport() const
 {
-    // Normally the ready that asks for the update-finished frame answers the last chunk. But
-    // the frames carry no sequence number: a receiver that repeated a ready status has made
-    // the stream run ahead of its answers, and the answers to the last chunks, a failure among
-    // them, may still be on their way. So the success waits until the receiver has been quiet
-    // for a moment; each further ready is one more late answer and restarts the wait. Runs in
-    // the dispatch of that ready, under the pass guard; the reports read here go to a buffer
-    // of their own, and no poll is sent, so a settled success sends exactly the frames it did.
-    const std::chrono::milliseconds settle = m_StreamSettleTime;
-    if (settle <= std::chrono::milliseconds::zero())
-        return true;
-    std::array<std::uint8_t, 64> report{};
-    const auto started = std::chrono::steady_clock::now();
-    auto quietUntil = started + settle;
-    while (!Closing()) {
-        const std::uint32_t read = m_Hid.ReadHid(report.data());
-        const auto now = std::chrono::steady_clock::now();
-        if (read == ReadReportCame) {
-            const std::uint8_t* frame = report.data() + 1;
-            if (IsReadyStatus(frame)) {
-                quietUntil = now + settle;
-            } else {
-                // A failure status fails the update, an image request starts it anew.
-                DispatchReply(TransportCode, frame);
-                if (!UpdateUnderWay() || m_Context.UpdateState != StateIdle)
-                    return false;
-            }
-        } else if (read != ReadTimedOut) {
-            return true;  // the channel failed: nothing has overturned the success
-        }
-        // A receiver that never stops sending readies is not waited for beyond the time any
-        // reply may take.
-        if (now >= quietUntil || now - started >= m_ReplySilenceLimit.load())
-            return true;
-    }
-    return false;
+    // The channel's failure (CHid::LastFailure) holds the system's words for either.
+    return {m_Hid.DeviceGone() ? UpdateEnding::ReceiverUnplugged : UpdateEnding::ReportNotWritten};
 }
 
 void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessNotice notice)
@@ -255,12 +225,12 @@ void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessNotice notice)
 
 void CUpdateEngine::NoteUpdateReply()
 {
-    m_LastUpdateReply = std::chrono::steady_clock::now();
+    m_LastUpdateReply = m_Now();
 }
 
 bool CUpdateEngine::ReplySilenceExceeded() const
 {
-    return std::chrono::steady_clock::now() - m_LastUpdateReply.load() > m_ReplySilenceLimit.load();
+    return m_Now() - m_LastUpdateReply.load() > m_ReplySilenceLimit.load();
 }
 
 void CUpdateEngine::ShowVersion(std::uint32_t versionWord)
@@ -274,7 +244,6 @@ void CUpdateEngine::StopUpdate(UpdateOutcome why)
     if (UpdateUnderWay())
         NoteEnding(why);
     m_Context.m_ImageFile.reset();
-    m_Context.m_StreamEnded = false;
     m_Context.StopFlag = 1;
 }
 

@@ -80,9 +80,10 @@ public:
     // before it ends with the failure message (30 s; time in dialogs does not count).
     void SetReplySilenceLimit(std::chrono::milliseconds limit);
 
-    // How long the receiver must stay quiet after the last chunk before the success is shown
-    // (200 ms); a failure status meanwhile fails the update. 0 shows it at once.
-    void SetStreamSettleTime(std::chrono::milliseconds settle);
+    // The clock the silence limit is measured on: the steady clock, unless a test sets its own
+    // before any worker starts.
+    using Clock = std::chrono::steady_clock;
+    void SetClock(std::function<Clock::time_point()> now);
 
     // True while a worker thread of any kind has not ended yet.
     bool WorkersRunning() const;
@@ -93,8 +94,8 @@ public:
     void ResetUpdateContext();
 
     // Lets the user choose an image, confirm its version, and sends its record. 1 when the
-    // record went out and the update is in state 1; 0 after a cancel or an unusable file (the
-    // latter with its message shown).
+    // record went out and the update is in state 1; 0 after a cancel, an unusable file (with
+    // its message shown) or a record that could not be written (the update failed).
     int SelectImage(std::uint8_t transport);
 
     // Acts on one reply frame (at least ReplyFrameMinimum bytes) read from the receiver.
@@ -142,12 +143,11 @@ private:
     void StartStream(std::uint8_t transport);
     void StreamNextChunk(std::uint8_t transport);
     // Reads the next chunk and sends it; false (after FailUpdate) when the file ran out
-    // before the whole payload was sent.
+    // before the whole payload was sent, or the chunk could not be written.
     bool SendNextChunk(std::uint8_t transport);
-    // After the last chunk: waits until the receiver has been quiet for a moment, handling what
-    // it sends meanwhile. True when the success may be shown; false when a reply ended the
-    // update or started it anew, or the engine is closing.
-    bool StreamSettled();
+    // Why a report of the stream (a chunk or the firmware information) could not be written:
+    // the receiver went away under the write, or the write failed with the device still there.
+    UpdateOutcome UnwrittenReport() const;
     // The one success ending: the update-finished frame, StopFlag, the success text in the
     // given form, the bar back to 0. Nothing when no update runs.
     void FinishUpdate(std::uint8_t transport, SuccessNotice notice);
@@ -188,6 +188,6 @@ private:
     std::atomic<bool> m_UpdateRunning{false};
     std::atomic<bool> m_VersionQueryDeferred{false};  // asked for while an update ran
     std::atomic<std::chrono::milliseconds> m_ReplySilenceLimit{std::chrono::seconds(30)};
-    std::atomic<std::chrono::milliseconds> m_StreamSettleTime{std::chrono::milliseconds(200)};
-    std::atomic<std::chrono::steady_clock::time_point> m_LastUpdateReply{};
+    std::function<Clock::time_point()> m_Now = Clock::now;
+    std::atomic<Clock::time_point> m_LastUpdateReply{};
 };

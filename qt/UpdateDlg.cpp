@@ -233,6 +233,7 @@ void CUpdateDlg::ShowMessageBox(const std::wstring& text, const std::wstring& ca
 }
 
 std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterText, const std::wstring& /*pattern*/,
+                                                   const std::wstring& /*initialName*/,
                                                    const std::wstring& initialFolder)
 {
     return m_GuiCaller.Call<std::optional<std::wstring>>(

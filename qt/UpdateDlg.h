@@ -34,7 +34,7 @@ public:
     int ShowPrompt(std::wstring text, int form) override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
     std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialFolder) override;
+                                           const std::wstring& initialName, const std::wstring& initialFolder) override;
     void ShowUpdateButton(bool enabled) override;
     void ShowStatusLine(const StatusLine& line) override;
     void ShowProgress(const ProgressPosition& position) override;

@@ -10,14 +10,17 @@ constexpr std::size_t FileNameRoom = 32768;
 }  // namespace
 
 COpenFileRequest::COpenFileRequest(HWND owner, std::wstring filterList, std::wstring initialFolder,
-                                   const std::wstring& pattern)
+                                   const std::wstring& initialName)
     : m_Filter(std::move(filterList))
     , m_Folder(std::move(initialFolder))
 {
-    std::wstring start = m_Folder;
-    if (!start.empty() && start.back() != L'\\' && start.back() != L'/')
-        start += L'\\';
-    start += pattern;
+    std::wstring start;
+    if (!initialName.empty()) {
+        start = m_Folder;
+        if (!start.empty() && start.back() != L'\\' && start.back() != L'/')
+            start += L'\\';
+        start += initialName;
+    }
     m_File.assign(std::max(FileNameRoom, start.size() + 1), L'\0');
     std::copy(start.begin(), start.end(), m_File.begin());
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the system's open-file chooser is given: the owner, the filter, and the place to start.
-// It opens in the given folder with the pattern as its file name ("<folder>\*.dat"), so the
-// file name box shows the pattern and the chooser starts there; the folder alone would lose to
-// the last folder the system remembers for the program from the chooser's second use on.
+// The update's chooser opens in the given folder with the pattern as its file name
+// ("<folder>\*.dat"), so the file name box shows the pattern and the chooser starts there. The
+// drive copy's opens with an empty file name and the folder as its initial folder alone, which
+// the system may overrule with the last folder it remembers for the program.
 #include <windows.h>
 
 #include <commdlg.h>
@@ -12,9 +13,10 @@
 
 class COpenFileRequest {
 public:
-    // filterList: description, NUL, pattern, NUL (the list's own end follows). initialFolder
-    // may be empty: then the pattern alone is the file name and the system picks the folder.
-    COpenFileRequest(HWND owner, std::wstring filterList, std::wstring initialFolder, const std::wstring& pattern);
+    // filterList: description, NUL, pattern, NUL (the list's own end follows). initialName,
+    // when not empty, is the file name behind initialFolder; initialFolder may be empty: then
+    // the name alone is the file name and the system picks the folder.
+    COpenFileRequest(HWND owner, std::wstring filterList, std::wstring initialFolder, const std::wstring& initialName);
     COpenFileRequest(const COpenFileRequest&) = delete;
     COpenFileRequest& operator=(const COpenFileRequest&) = delete;
 

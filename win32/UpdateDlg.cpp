@@ -392,17 +392,16 @@ void CUpdateDlg::ShowMessageBox(const std::wstring& text, const std::wstring& ca
 }
 
 std::optional<std::wstring> CUpdateDlg::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                                   const std::wstring& initialFolder)
+                                                   const std::wstring& initialName, const std::wstring& initialFolder)
 {
     CModalGuard::Section section(m_Guard);
     if (!section.Open() || m_hWnd == nullptr)
         return std::nullopt;
     FlushProgress();
     if (m_FileChooser)
-        return m_FileChooser(filterText, pattern, initialFolder);
+        return m_FileChooser(filterText, pattern, initialName, initialFolder);
 
-    // Opens in the given folder, with the pattern as its file name.
-    COpenFileRequest request(m_hWnd, FilterList(filterText, pattern), initialFolder, pattern);
+    COpenFileRequest request(m_hWnd, FilterList(filterText, pattern), initialFolder, initialName);
     if (!GetOpenFileNameW(&request.Record()))
         return std::nullopt;
     return request.ChosenPath();

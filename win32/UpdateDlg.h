@@ -42,7 +42,7 @@ public:
     int ShowPrompt(std::wstring text, int form) override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
     std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialFolder) override;
+                                           const std::wstring& initialName, const std::wstring& initialFolder) override;
     void ShowUpdateButton(bool enabled) override;
     void ShowStatusLine(const StatusLine& line) override;
     void ShowProgress(const ProgressPosition& position) override;
@@ -69,7 +69,7 @@ public:
 
     // A stand-in for the file chooser (tests); without it the system's chooser runs.
     using FileChooser = std::function<std::optional<std::wstring>(
-        const std::wstring& filter, const std::wstring& pattern, const std::wstring& folder)>;
+        const std::wstring& filter, const std::wstring& pattern, const std::wstring& name, const std::wstring& folder)>;
     void SetFileChooser(FileChooser chooser);
 
     // The window, once created (null before DoModal and after it returns).

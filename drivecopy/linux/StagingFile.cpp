@@ -6,13 +6,55 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <system_error>
+
+namespace {
+
+// An absolute folder from the environment; a relative one is invalid and ignored, as the XDG
+// base directory convention asks.
+std::optional<std::filesystem::path> FolderVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value != '/')
+        return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+// Makes folder and its missing parents with mode 0700, as the convention asks of the state
+// folder; folders that exist are left as they are. True when the folder is there.
+bool MakeFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat status {};
+    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
 
 std::filesystem::path ProgramFolder()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : program.parent_path();
+}
+
+std::vector<std::filesystem::path> MachineStagingFolders()
+{
+    std::optional<std::filesystem::path> state = FolderVariable("XDG_STATE_HOME");
+    if (!state) {
+        if (const std::optional<std::filesystem::path> home = FolderVariable("HOME"))
+            state = *home / ".local" / "state";
+    }
+    if (!state)
+        return {};
+    return {*state / "orvane-update"};
 }
 
 CStagingFile::CStagingFile(std::filesystem::path path)
@@ -28,6 +70,8 @@ CStagingFile::~CStagingFile()
 
 StagingResult CStagingFile::Write(std::span<const std::uint8_t> image)
 {
+    if (m_Descriptor < 0 && !MakeFolder(m_Path.parent_path()))
+        return StagingResult::Failed;
     // A link named "1.dat" is never followed (it could point anywhere the user may write),
     // and a FIFO or device there neither blocks the open nor counts as the staging file.
     if (m_Descriptor < 0)

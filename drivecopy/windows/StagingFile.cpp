@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <system_error>
 #include <vector>
 
 std::filesystem::path ProgramFolder()
@@ -21,6 +23,17 @@ std::filesystem::path ProgramFolder()
             return {};
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::vector<std::filesystem::path> MachineStagingFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    if (std::filesystem::path program = ProgramFolder(); !program.empty())
+        folders.push_back(std::move(program));
+    // Read in UTF-16, so any folder name arrives whole.
+    if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local != nullptr && *local != L'\0')
+        folders.push_back(std::filesystem::path(local) / L"Orvane Update");
+    return folders;
 }
 
 namespace {
@@ -47,6 +60,9 @@ CStagingFile::~CStagingFile()
 StagingResult CStagingFile::Write(std::span<const std::uint8_t> image)
 {
     if (m_Descriptor == -1) {
+        // The application data folder's own folder is made on first use.
+        std::error_code ignored;
+        std::filesystem::create_directories(m_Path.parent_path(), ignored);
         // Shared for reading only: while this run holds the file, another run (in this process
         // or another one) cannot open it for writing, and the copy can still read it. The file
         // is opened before it is emptied, so a busy file is left as the other run wrote it. A

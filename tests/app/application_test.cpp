@@ -39,7 +39,7 @@ protected:
         AppSeams appSeams = seams.Seams();
         app = std::make_unique<CUpdateApplication>(AppSeams{appSeams.hidBus, appSeams.usbDevices, appSeams.watcher,
                                                             drives != nullptr ? *drives : seams.volumes,
-                                                            appSeams.programFolder, appSeams.fileCopy},
+                                                            appSeams.stagingFolders, appSeams.fileCopy},
                                                    frontEnd);
         app->Start(&window);
         ASSERT_TRUE(WorkersEnd());

@@ -84,7 +84,7 @@ protected:
                              usb,
                              nullptr,
                              Volumes(),
-                             programFolder,
+                             {programFolder},
                              FileCopy(),
                              FindDeviceTable(tablePlaces),
                              tablePlaces,

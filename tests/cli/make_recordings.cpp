@@ -59,7 +59,7 @@ int Record(const fs::path& folder, const Session& session)
     std::ostringstream err;
     CInterrupts interrupts;
     // The silence limit the replays use too, so that a silent receiver takes a moment only.
-    AppSeams seams{bus, usb, nullptr, volumes, root.Path() / "program", &copy};
+    AppSeams seams{bus, usb, nullptr, volumes, {root.Path() / "program"}, &copy};
     seams.replySilenceLimit = std::chrono::milliseconds(600);
     const fs::path here = fs::current_path();
     fs::current_path(folder);

@@ -1,8 +1,10 @@
 // update FILE through the command-line entry point: the HID update with its confirmation,
 // progress and outcomes, the drive copy, and Ctrl-C during an update.
 #include "tests/cli/CliFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/PollUntil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -149,14 +151,80 @@ TEST_P(FailedUpdate, ShowsTheFailureAndExits1)
     EXPECT_EQ(DescriptorsOpenOn(file), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedUpdate,
-                         testing::Values(FailureCase{"FailureStatusMidStream",
-                                                     [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }},
-                                         FailureCase{"AbortStatusMidStream",
-                                                     [](EmulatedReceiver& r) { r.FailAtChunk(12, StatusFailure18); }},
-                                         FailureCase{"UnpluggedMidStream",
-                                                     [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedUpdate,
+    testing::Values(
+        FailureCase{"FailureStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }},
+        FailureCase{"AbortStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(12, StatusFailure18); }},
+        FailureCase{"UnpluggedMidStream", [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }},
+        FailureCase{"ChunkNotWritten", [](EmulatedReceiver& r) { r.RefuseWriteOfChunk(6); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A report the system refuses to write: the terminal says which and why, in the system's words.
+TEST_F(Update, AReportThatCannotBeWrittenIsNamedWithTheSystemsWords)
+{
+    const auto receiver = AttachReceiver();
+    receiver->RefuseWriteOfChunk(0);
+    EXPECT_EQ(Run({"update", file.string(), "--yes"}), 1);
+    EXPECT_TRUE(Contains(Err(), "\nFirmware update failure\nA report of the update could not be sent to the receiver; "
+                                "the update was stopped. (Input/output error)\n"))
+        << Err();
+    EXPECT_FALSE(receiver->FirmwareInfo());
+}
+
+// What the receiver gets in a whole update of image, whose file ends with its payload: the
+// update request, the firmware information (its words most significant byte first), one data
+// frame per 32 bytes of payload and the update-finished frame. Polls and version queries, whose
+// number depends on timing, are left out.
+std::vector<Bytes> SpecifiedUpdateFrames(const ImageBuilder& image)
+{
+    std::vector<Bytes> frames{{0x00, 0x1A, 0x01, 0x00, 0x00}};
+    const auto record = image.Record();
+    Bytes info{0x00, 0x16, 0x1F, 0x00, 0x01, 0x1C, 0x00};
+    for (std::size_t word = 0; word < 16; word += 4)
+        info.insert(info.end(), {record[word + 3], record[word + 2], record[word + 1], record[word]});
+    info.insert(info.end(), record.begin() + 16, record.end());
+    frames.push_back(info);
+    const Bytes& payload = image.PayloadBytes();
+    for (std::size_t at = 0; at < payload.size(); at += 32) {
+        const auto n = static_cast<std::uint8_t>(std::min<std::size_t>(32, payload.size() - at));
+        Bytes chunk{0x00, 0x16, static_cast<std::uint8_t>(n + 3), 0x00, 0x00, n, 0x00};
+        chunk.insert(chunk.end(), payload.begin() + static_cast<long>(at), payload.begin() + static_cast<long>(at + n));
+        frames.push_back(chunk);
+    }
+    frames.push_back({0x00, 0x16, 0x01, 0x00, 0x02});
+    return frames;
+}
+
+std::vector<Bytes> FramesWithoutQueries(const EmulatedReceiver& receiver)
+{
+    std::vector<Bytes> frames = receiver.ReceivedFrames();
+    std::erase_if(frames, [](const Bytes& frame) {
+        return frame == Bytes{0x00, 0x1D, 0x01, 0x00, 0x00} || frame == Bytes{0x00, 0x16, 0x01, 0x00, 0x04};
+    });
+    return frames;
+}
+
+// A receiver may number its input reports as it likes: every input report is a reply. Whatever
+// id its replies carry, the version shows and the update sends exactly the protocol's frames.
+class ReplyReportId : public Update, public testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(ReplyReportId, VersionAndUpdateWorkWhateverIdTheRepliesCarry)
+{
+    const auto receiver = AttachReceiver();
+    receiver->SetInputReportId(GetParam());
+
+    EXPECT_EQ(Run({"version"}), 0);
+    EXPECT_EQ(Out(), "V1.23\n");
+
+    EXPECT_EQ(Run({"update", file.string(), "--yes"}), 0);
+    EXPECT_TRUE(Contains(Err(), "\nFirmware upgraded successful!\n")) << Err();
+    EXPECT_EQ(FramesWithoutQueries(*receiver), SpecifiedUpdateFrames(image));
+    EXPECT_EQ(receiver->MalformedCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, ReplyReportId, testing::Values(0x01, 0x02, 0x81),
+                         [](const auto& info) { return "Id" + HexName(info.param).substr(2); });
 
 TEST_F(Update, AFileThatFailsTheImageCheckIsRefusedBeforeTheReceiverHearsAnything)
 {

@@ -88,8 +88,8 @@ TEST_F(ChannelFixture, WriteBeforeOpenSendsNothing)
 struct ReadCase {
     const char* name;
     std::uint32_t model;
-    Bytes ids;  // the report ids of the input reports waiting, in order
-    std::size_t copied;  // bytes of the receiver's report (after its id) that reach the destination
+    std::uint8_t id;  // the input report's id
+    std::size_t copied;  // bytes of the report (after its id) that reach the destination
     std::uint32_t result;
 };
 
@@ -98,49 +98,39 @@ void PrintTo(const ReadCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// Input report i holds 0x40 + 0x40 * i, 0x41 + 0x40 * i, ... after its id.
-Bytes InputReportWithId(std::uint8_t id, std::size_t i)
-{
-    Bytes report = Sequence(64, static_cast<std::uint8_t>(0x40 + 0x40 * i));
-    report[0] = id;
-    return report;
-}
-
 class ReadHidTest : public ChannelFixture, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ReadHidTest, CopiesTheReceiversReportWithoutItsId)
+TEST_P(ReadHidTest, CopiesTheReportWithoutItsId)
 {
     OpenReceiver();
     hid.DeviceModel = GetParam().model;
     hid.SetReadTimeout(50);
     hid.InputReport.fill(0xCC);
-    const Bytes& ids = GetParam().ids;
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        receiver->InjectReport(InputReportWithId(ids[i], i));
-    const auto own = static_cast<std::size_t>(std::find(ids.begin(), ids.end(), ReceiverReportId) - ids.begin());
+    Bytes report = Sequence(64, 0x40);
+    report[0] = GetParam().id;
+    receiver->InjectReport(report);
 
     EXPECT_EQ(hid.ReadHid(hid.InputReport.data()), GetParam().result);
 
     std::array<std::uint8_t, 64> expected;
     expected.fill(0xCC);
     for (std::size_t i = 0; i < GetParam().copied; ++i)
-        expected[i] = static_cast<std::uint8_t>(0x41 + 0x40 * own + i);
+        expected[i] = static_cast<std::uint8_t>(0x41 + i);
     EXPECT_EQ(hid.InputReport, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, ReadHidTest,
-    // With length 0 nothing reaches the caller, so no report is reported.
-    testing::Values(ReadCase{"Receiver", ModelReceiver, {ReceiverReportId}, 63, ReadReportCame},
-                    ReadCase{"Model0", 0, {ReceiverReportId}, 7, ReadReportCame},
-                    ReadCase{"Model4", 4, {ReceiverReportId}, 9, ReadReportCame},
-                    ReadCase{"OtherModel", ModelOther, {ReceiverReportId}, 0, ReadFailed},
-                    // Reports with another id are no replies: the read
-                    // passes them by and waits on for the receiver's.
-                    ReadCase{"OtherIdOnly", ModelReceiver, {0x02}, 0, ReadTimedOut},
-                    ReadCase{
-                        "OtherIdsThenTheReceivers", ModelReceiver, {0x00, 0x81, ReceiverReportId}, 63, ReadReportCame}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Models, ReadHidTest,
+                         // With length 0 nothing reaches the caller, so no report is reported.
+                         testing::Values(ReadCase{"Receiver", ModelReceiver, 0x01, 63, ReadReportCame},
+                                         ReadCase{"Model0", 0, 0x01, 7, ReadReportCame},
+                                         ReadCase{"Model4", 4, 0x01, 9, ReadReportCame},
+                                         ReadCase{"OtherModel", ModelOther, 0x01, 0, ReadFailed},
+                                         // Every input report is a reply, whatever id the receiver numbers it with.
+                                         ReadCase{"ReportId00", ModelReceiver, 0x00, 63, ReadReportCame},
+                                         ReadCase{"ReportId02", ModelReceiver, 0x02, 63, ReadReportCame},
+                                         ReadCase{"ReportId81", ModelReceiver, 0x81, 63, ReadReportCame},
+                                         ReadCase{"ReportIdFF", ModelReceiver, 0xFF, 63, ReadReportCame}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ChannelFixture, ReadTimeoutLeavesDestinationAlone)
 {

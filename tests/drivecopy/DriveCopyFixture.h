@@ -12,7 +12,7 @@
 
 class DriveCopyFixture : public testing::Test {
 protected:
-    DriveCopyFixture() { std::filesystem::create_directories(m_ProgramFolder); }
+    DriveCopyFixture() { std::filesystem::create_directories(m_StagingFolder); }
 
     // Writes an image file of totalLength bytes stating bodyLength, which the user then picks.
     void ChooseImage(std::uint16_t bodyLength, std::size_t totalLength, ScriptedUser& user)
@@ -32,11 +32,12 @@ protected:
         return {m_Image.begin(), m_Image.begin() + static_cast<std::ptrdiff_t>(n)};
     }
 
-    std::filesystem::path StagingFile() const { return m_ProgramFolder / "1.dat"; }
+    std::filesystem::path StagingFile() const { return m_StagingFolder / "1.dat"; }
 
     ScriptedUser m_User;
     TempFolder m_Root;
-    std::filesystem::path m_ProgramFolder = m_Root.Path() / "program";
+    // Where the runs stage "1.dat".
+    std::filesystem::path m_StagingFolder = m_Root.Path() / "staging";
     std::filesystem::path m_ImageFile = m_Root.Path() / "firmware.dat";
     std::vector<std::uint8_t> m_Image;
 };

@@ -28,7 +28,11 @@ protected:
 
     UpdateEnding Run(IUserInterface& user, const IVolumeList& volumes, const IFileCopy& copier)
     {
-        return CDriveCopy(user, volumes, m_ProgramFolder, copier).RunDriveCopy().ending;
+        return CDriveCopy(user, volumes, {m_StagingFolder}, copier).RunDriveCopy().ending;
+    }
+    UpdateEnding RunStagingIn(std::vector<fs::path> folders)
+    {
+        return CDriveCopy(m_User, m_Volumes, std::move(folders), m_Copier).RunDriveCopy().ending;
     }
     UpdateEnding Run(IUserInterface& user) { return Run(user, m_Volumes, m_Copier); }
     UpdateEnding Run() { return Run(m_User); }
@@ -78,6 +82,7 @@ TEST_P(StagedImage, HoldsExactlyTheImageOnStagingFileAndDrive)
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].text, LoadText(TextFileType) + L"(*.dat)");
     EXPECT_EQ(choices[0].detail, L"*.dat");
+    EXPECT_EQ(choices[0].name, L"");  // no file name: the chooser starts in the folder alone
     EXPECT_EQ(choices[0].folder, Wide(fs::current_path()));
 }
 
@@ -110,10 +115,10 @@ TEST_F(DriveCopyTest, WorksWithBlanksAndQuotationMarksInEveryPath)
     // Windows allows no quotation mark in a name: there the command interpreter's other
     // special characters stand in.
     const std::string quote = sizeof(wchar_t) == 2 ? "^'" : "\"";
-    m_ProgramFolder = m_Root.Path() / ("my " + quote + "tools" + quote + " & stuff; echo x") / "Orvane Update";
+    m_StagingFolder = m_Root.Path() / ("my " + quote + "tools" + quote + " & stuff; echo x") / "Orvane Update";
     m_Drive = m_Root.Path() / ("device " + quote + "drive" + quote + " %c");
     m_ImageFile = m_Root.Path() / ("new " + quote + "firmware" + quote + " 1.dat");
-    fs::create_directories(m_ProgramFolder);
+    fs::create_directories(m_StagingFolder);
     fs::create_directories(m_Drive);
     const FakeVolumeList volumes{{{Wide(m_Drive), 107008}}};
     ChooseImage(0x0180, 1200);
@@ -181,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StagingFailureCase {
     const char* name;
-    void (*prepare)(fs::path& programFolder);
+    void (*prepare)(fs::path& stagingFolder);
+    bool folderNamed;  // the message names the folder; without one it says there is none
 };
 
 class UnwritableStagingFile : public DriveCopyTest, public testing::WithParamInterface<StagingFailureCase> {};
@@ -189,31 +195,121 @@ class UnwritableStagingFile : public DriveCopyTest, public testing::WithParamInt
 TEST_P(UnwritableStagingFile, ShowsTheStagingErrorAndCopiesNothing)
 {
     const bool stagedInCurrentFolderBefore = fs::exists("1.dat");
-    GetParam().prepare(m_ProgramFolder);
+    GetParam().prepare(m_StagingFolder);
     ChooseImage(0x0000, 600);
 
     EXPECT_EQ(Run(), UpdateEnding::StagingFailed);
 
-    ExpectOnlyMessages({ResultMessage(TextStagingFileError)});
+    ExpectOnlyMessages({{GetParam().folderNamed ? LoadTextWith(TextStagingFileNotWritten, {Wide(m_StagingFolder)})
+                                                : LoadText(TextNoStagingFolder),
+                         LoadText(TextAppName)}});
     EXPECT_FALSE(fs::exists(DriveFile()));
     EXPECT_EQ(fs::exists("1.dat"), stagedInCurrentFolderBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnwritableStagingFile,
-    testing::Values(StagingFailureCase{"FolderGone", [](fs::path& p) { fs::remove_all(p); }},
-                    StagingFailureCase{"NameTakenByFolder", [](fs::path& p) { fs::create_directory(p / "1.dat"); }},
+    testing::Values(StagingFailureCase{"NameTakenByFolder", [](fs::path& p) { fs::create_directory(p / "1.dat"); },
+                                       true},
+                    StagingFailureCase{"FolderCannotBeMade",
+                                       [](fs::path& p) {
+                                           WriteFileBytes(p / "file", {1});
+                                           p = p / "file" / "staging";
+                                       },
+                                       true},
 #ifndef _WIN32
                     StagingFailureCase{"NameTakenByFifo",
-                                       [](fs::path& p) { ASSERT_EQ(mkfifo((p / "1.dat").c_str(), 0644), 0); }},
+                                       [](fs::path& p) { ASSERT_EQ(mkfifo((p / "1.dat").c_str(), 0644), 0); }, true},
 #endif
-                    StagingFailureCase{"FolderUnknown", [](fs::path& p) { p.clear(); }}),
+                    // Neither a name alone nor a relative folder: they would land in the current folder.
+                    StagingFailureCase{"FolderUnknown", [](fs::path& p) { p.clear(); }, false},
+                    StagingFailureCase{"FolderRelative", [](fs::path& p) { p = "staging"; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where "1.dat" goes when there are several places: the first that takes it; a place that
+// cannot take it passes it on, and a missing folder is made.
+struct PlacesCase {
+    const char* name;
+    void (*prepare)(const fs::path& first, const fs::path& second);
+    int stagedIn;  // 1 or 2: the place that holds the staging file afterwards
+};
+
+void PrintTo(const PlacesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StagingPlaces : public DriveCopyTest, public testing::WithParamInterface<PlacesCase> {};
+
+TEST_P(StagingPlaces, TheFirstThatTakesTheFileHoldsIt)
+{
+    const fs::path first = m_Root.Path() / "first" / "Orvane Update";
+    const fs::path second = m_Root.Path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    GetParam().prepare(first, second);
+    ChooseImage(0x0180, 1000);
+
+    EXPECT_EQ(RunStagingIn({first, second}), UpdateEnding::Succeeded);
+
+    const fs::path used = GetParam().stagedIn == 1 ? first : second;
+    const fs::path unused = GetParam().stagedIn == 1 ? second : first;
+    EXPECT_EQ(ReadFileBytes(used / "1.dat"), ImageStart(896));
+    EXPECT_FALSE(fs::is_regular_file(unused / "1.dat"));
+    EXPECT_EQ(ReadFileBytes(DriveFile()), ImageStart(896));
+    ExpectOnlyMessages({ResultMessage(TextUpdateSucceeded)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, StagingPlaces,
+    testing::Values(PlacesCase{"FirstTakesIt", [](const fs::path&, const fs::path&) {}, 1},
+                    PlacesCase{"FirstMissingIsMade",
+                               [](const fs::path& first, const fs::path&) { fs::remove_all(first.parent_path()); }, 1},
+                    PlacesCase{"FirstRefusesItSecondTakesIt",
+                               [](const fs::path& first, const fs::path&) { fs::create_directory(first / "1.dat"); },
+                               2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// No place takes the file: the message names the last folder tried.
+TEST_F(DriveCopyTest, NoPlaceTakesTheFileAndTheMessageNamesTheLastTried)
+{
+    const fs::path first = m_Root.Path() / "first";
+    const fs::path second = m_Root.Path() / "second";
+    fs::create_directories(first / "1.dat");
+    fs::create_directories(second / "1.dat");
+    ChooseImage(0x0000, 600);
+
+    EXPECT_EQ(RunStagingIn({first, second}), UpdateEnding::StagingFailed);
+
+    ExpectOnlyMessages({{LoadTextWith(TextStagingFileNotWritten, {Wide(second)}), LoadText(TextAppName)}});
+    EXPECT_FALSE(fs::exists(DriveFile()));
+}
+
+#ifndef _WIN32
+// The state folder is the user's alone: a folder the run makes, and its missing parents, get mode
+// 0700; folders that were there keep theirs.
+TEST_F(DriveCopyTest, MadeStagingFoldersAreTheUsersAlone)
+{
+    const fs::path home = m_Root.Path() / "home";
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                              | fs::perms::others_exec);
+    const fs::path folder = home / ".local" / "state" / "orvane-update";
+    ChooseImage(0x0000, 600);
+
+    EXPECT_EQ(RunStagingIn({folder}), UpdateEnding::Succeeded);
+
+    EXPECT_EQ(ReadFileBytes(folder / "1.dat"), ImageStart(512));
+    for (const fs::path& made : {home / ".local", home / ".local" / "state", folder})
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+    EXPECT_EQ(fs::status(home).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+#endif
 
 #ifndef _WIN32
 // Links need rights on Windows; there the staging file's reparse-point check stands in.
-// A link named "1.dat" in the program's folder is not followed: what it points to stays as
-// it was, and nothing is staged or copied.
+// A link named "1.dat" in the staging folder is not followed: what it points to stays as it
+// was, and nothing is staged or copied.
 TEST_F(DriveCopyTest, StagingFileLinkIsNotFollowed)
 {
     const fs::path outside = m_Root.Path() / "outside.bin";
@@ -224,7 +320,7 @@ TEST_F(DriveCopyTest, StagingFileLinkIsNotFollowed)
 
     EXPECT_EQ(Run(), UpdateEnding::StagingFailed);
 
-    ExpectOnlyMessages({ResultMessage(TextStagingFileError)});
+    ExpectOnlyMessages({{LoadTextWith(TextStagingFileNotWritten, {Wide(m_StagingFolder)}), LoadText(TextAppName)}});
     EXPECT_EQ(ReadFileBytes(outside), outsideBytes);
     EXPECT_TRUE(fs::is_symlink(StagingFile()));
     EXPECT_FALSE(fs::exists(DriveFile()));
@@ -232,19 +328,22 @@ TEST_F(DriveCopyTest, StagingFileLinkIsNotFollowed)
 
 #endif
 
-// Another instance of the tool holding the staging file is refused like a second press.
+// Another instance of the tool holding the staging file is refused like a second press; the
+// next staging place is not used instead, so two runs never stage at once.
 TEST_F(DriveCopyTest, StagingFileInUseElsewhereIsLeftAloneAndNothingCopied)
 {
     const auto earlier = PlaceEarlierStagingFile();
     std::optional<HeldByOtherInstance> other(StagingFile());
     ASSERT_TRUE(other->Held());
+    const fs::path next = m_Root.Path() / "next";
     ChooseImage(0x0000, 600);
 
-    EXPECT_EQ(Run(), UpdateEnding::AlreadyRunning);
+    EXPECT_EQ(RunStagingIn({m_StagingFolder, next}), UpdateEnding::AlreadyRunning);
     other.reset();
 
     ExpectOnlyMessages({ResultMessage(TextUpdateAlreadyRunning)});
     EXPECT_EQ(ReadFileBytes(StagingFile()), earlier);
+    EXPECT_FALSE(fs::exists(next));
     EXPECT_FALSE(fs::exists(DriveFile()));
 }
 
@@ -299,11 +398,11 @@ public:
     std::promise<void> answer;
 
     std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialFolder) override
+                                           const std::wstring& initialName, const std::wstring& initialFolder) override
     {
         choosing.set_value();
         answer.get_future().wait_for(10s);
-        return ScriptedUser::ChooseFile(filterText, pattern, initialFolder);
+        return ScriptedUser::ChooseFile(filterText, pattern, initialName, initialFolder);
     }
 };
 

@@ -48,7 +48,7 @@ protected:
     void RunWithImage(std::uint16_t bodyLength, std::size_t totalLength)
     {
         ChooseImage(bodyLength, totalLength);
-        CDriveCopy(m_User, m_Volumes, m_ProgramFolder, m_Copier).RunDriveCopy();
+        CDriveCopy(m_User, m_Volumes, {m_StagingFolder}, m_Copier).RunDriveCopy();
     }
 
     // Blanks and quotes: the mount table writes the blank as \040.
@@ -107,7 +107,7 @@ TEST_F(RealDriveTest, DriveUnmountedBetweenSearchAndCopyGetsNothingAndFails)
     const UnmountedAfterSearch volumes(m_Volumes, m_MountPoint);
     ChooseImage(0x0180, 2000);
 
-    CDriveCopy(m_User, volumes, m_ProgramFolder, m_Copier).RunDriveCopy();
+    CDriveCopy(m_User, volumes, {m_StagingFolder}, m_Copier).RunDriveCopy();
 
     ASSERT_TRUE(volumes.unmounted) << std::strerror(errno);
     EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextDriveCopyFailed)});
@@ -169,6 +169,23 @@ TEST_P(FailingRealDrive, ShowsTheFailureAndLeavesTheDrivesImageAsItWas)
     EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextDriveCopyFailed)});
     EXPECT_EQ(ReadFileBytes(m_MountPoint / "1.dat"), before);
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(GetParam().bodyLength + 512u));
+}
+
+// An earlier image of 60,000 bytes (15 blocks) and a filler of 5 blocks leave 6 blocks free:
+// too little for an image of 66,047 bytes (17 blocks), but enough once the earlier image's own
+// blocks count, which the copy frees when it empties that file. The copy succeeds.
+TEST_F(RealDriveTest, EarlierImageWhoseOwnRoomMakesTheNewOneFitIsReplaced)
+{
+    WriteFileBytes(m_MountPoint / "1.dat", PatternBytes(60000, 11));
+    WriteFileBytes(m_MountPoint / "filler", std::vector<std::uint8_t>(5 * 4096, 'f'));
+    struct statvfs info {};
+    ASSERT_EQ(statvfs(m_MountPoint.c_str(), &info), 0) << std::strerror(errno);
+    ASSERT_EQ(info.f_bavail * info.f_frsize, 6u * 4096);
+
+    RunWithImage(0xFFFF, 66047 + 28 + 4096);
+
+    EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextUpdateSucceeded)});
+    EXPECT_EQ(ReadFileBytes(m_MountPoint / "1.dat"), ImageStart(66047));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingRealDrive,

@@ -341,6 +341,34 @@ TEST_F(Sequence, ReadyBeforeAnythingStreamedFinishesTheRunningUpdate)
     EXPECT_EQ(user.ProgressPositions(), (std::vector<unsigned>{0}));
 }
 
+// The ready that answers the last chunk brings the update-finished frame and the success in
+// its own dispatch, before anything else is read: the frame follows the last chunk directly.
+// A failure status the receiver sends behind that ready comes when no update runs any more.
+TEST_F(Sequence, ReadyAfterTheLastChunkFinishesAtOnce)
+{
+    const Bytes payload = PatternBytes(64);
+    ChooseImage(ImageBuilder().Payload(payload));
+    ASSERT_NO_FATAL_FAILURE(BeginUpdate());
+    PumpUntil([&] { return receiver->ChunkCount() == 2 && Context().UpdateState == StateIdle; });
+    receiver->InjectReport(EmulatedReceiver::StatusReport(StatusFailed));
+
+    ASSERT_TRUE(Pump());  // the ready that answers the last chunk
+
+    const auto frames = receiver->ReceivedFrames();
+    ASSERT_GE(frames.size(), 2u);
+    Bytes lastChunk = {0x00, 0x16, 0x23, 0x00, 0x00, 0x20, 0x00};
+    lastChunk.insert(lastChunk.end(), payload.begin() + 32, payload.end());
+    EXPECT_EQ(frames[frames.size() - 2], lastChunk);
+    EXPECT_EQ(frames.back(), (Bytes{0x00, 0x16, 0x01, 0x00, 0x02}));
+    EXPECT_EQ(user.CallsOf(UiCall::MessageBox).size(), 1u);
+    ASSERT_TRUE(engine.LastOutcome());
+    EXPECT_EQ(engine.LastOutcome()->ending, UpdateEnding::Succeeded);
+
+    PumpAll();  // the failure status
+    EXPECT_EQ(engine.LastOutcome()->ending, UpdateEnding::Succeeded);
+    EXPECT_EQ(user.PromptTexts().size(), 1u);  // the confirmation only
+}
+
 // Outcome replies that arrive while no update runs (a leftover read by a version worker, or
 // a reply after the update's outcome was shown) show nothing and send nothing: one update
 // never gets a second outcome, and a success is never shown for an update that did not run.

@@ -84,7 +84,7 @@ TEST_P(ChooseFileFromWorker, OffersOneDatFilterInTheGivenFolder)
     std::ofstream(folder.filePath(QStringLiteral("notes.txt")).toStdString()) << "notes";
 
     WorkerCall<std::optional<std::wstring>> worker(
-        [&] { return m_Dialog.ChooseFile(GetParam().filterText, L"*.dat", folder.path().toStdWString()); });
+        [&] { return m_Dialog.ChooseFile(GetParam().filterText, L"*.dat", L"*.dat", folder.path().toStdWString()); });
     ASSERT_TRUE(AnswerModal<QFileDialog>([&](QFileDialog& chooser) {
         EXPECT_EQ(chooser.nameFilters(), QStringList{QStringLiteral("File type(*.dat)")});
         EXPECT_EQ(chooser.directory().absolutePath(), QDir(folder.path()).absolutePath());
@@ -114,7 +114,8 @@ TEST(QtSettings, GoToTheRunsOwnFolderNotTheHome)
 
 TEST_F(WorkerCalls, CancelledChooserGivesNoFile)
 {
-    WorkerCall<std::optional<std::wstring>> worker([&] { return m_Dialog.ChooseFile(L"File type", L"*.dat", L"/"); });
+    WorkerCall<std::optional<std::wstring>> worker(
+        [&] { return m_Dialog.ChooseFile(L"File type", L"*.dat", L"*.dat", L"/"); });
     ASSERT_TRUE(AnswerModal<QFileDialog>([](QFileDialog& chooser) { chooser.reject(); }));
     const auto chosen = worker.Wait();
     ASSERT_TRUE(chosen.has_value());
@@ -189,7 +190,7 @@ void PrintTo(const ClosingCase& c, std::ostream* os)
 
 int ChooseFileAnswer(CUpdateDlg& dialog)
 {
-    return dialog.ChooseFile(L"File type", L"*.dat", L"/").has_value() ? 1 : 0;
+    return dialog.ChooseFile(L"File type", L"*.dat", L"*.dat", L"/").has_value() ? 1 : 0;
 }
 
 class ClosingReleasesWorkers : public WorkerCalls, public testing::WithParamInterface<ClosingCase> {};

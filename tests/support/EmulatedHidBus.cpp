@@ -42,6 +42,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeoutMs, 0)));
         return HidReadResult::Timeout;
     }
+    HidFailure LastFailure() const override { return m_Inner ? m_Inner->LastFailure() : HidFailure{}; }
     bool GetAttributes(std::uint16_t& vendorId, std::uint16_t& productId) override
     {
         if (m_AttributesFail)

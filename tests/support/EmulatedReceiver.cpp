@@ -68,9 +68,19 @@ public:
 
     HidWriteResult Write(const std::uint8_t* report, std::size_t length) override
     {
-        const HidWriteResult result = m_Receiver->Take(m_Connection, report, length);
+        HidFailure failure;
+        const HidWriteResult result = m_Receiver->Take(m_Connection, report, length, failure);
+        {
+            std::lock_guard lock(m_FailureMutex);
+            m_LastFailure = failure;
+        }
         m_Receiver->AfterTaking(report, length);
         return result;
+    }
+    HidFailure LastFailure() const override
+    {
+        std::lock_guard lock(m_FailureMutex);
+        return m_LastFailure;
     }
     HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) override
     {
@@ -81,6 +91,8 @@ public:
 private:
     std::shared_ptr<EmulatedReceiver> m_Receiver;
     std::shared_ptr<Connection> m_Connection;
+    mutable std::mutex m_FailureMutex;
+    HidFailure m_LastFailure;  // of the last write
 };
 
 std::unique_ptr<IHidHandle> EmulatedReceiver::Connect()
@@ -103,16 +115,27 @@ void EmulatedReceiver::Disconnect(const std::shared_ptr<Connection>& connection)
 }
 
 HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connection, const std::uint8_t* report,
-                                      std::size_t length)
+                                      std::size_t length, HidFailure& failure)
 {
     std::lock_guard lock(m_Mutex);
     ++m_WriteAttempts;
-    if (connection->gone)
+    if (connection->gone) {
+        failure = {HidFailureKind::Unplugged, "No such device"};
         return HidWriteResult::Gone;
+    }
     // Like hidraw, which refuses a report shorter than two bytes (EINVAL) before it reaches
     // the device.
-    if (length < 2)
+    if (length < 2) {
+        failure = {HidFailureKind::Other, "Invalid argument"};
         return HidWriteResult::Error;
+    }
+    if (CarriesRefusedChunk(report, length)) {
+        m_RefuseChunk.reset();
+        m_RefusedWrite = m_WriteAttempts;
+        m_Changed.notify_all();
+        failure = {HidFailureKind::Other, "Input/output error"};
+        return HidWriteResult::Error;
+    }
     m_Reports.emplace_back(report, report + length);
     m_Changed.notify_all();
 
@@ -139,6 +162,18 @@ HidWriteResult EmulatedReceiver::Take(const std::shared_ptr<Connection>& connect
     m_Frames.push_back(frame);
     HandleFrame(frame);
     return HidWriteResult::Written;
+}
+
+bool EmulatedReceiver::CarriesRefusedChunk(const std::uint8_t* report, std::size_t length) const
+{
+    // Only the first piece of a data frame says what it carries: 0x81, the piece length, then
+    // 0x00, the data frame code, two length bytes and the subcommand.
+    if (!m_RefuseChunk || !m_PartialFrame.empty() || length < 7 || report[0] != HostReportId || report[2] != 0x00
+        || report[3] != FrameData)
+        return false;
+    if (report[6] == SubFirmwareInfo)
+        return *m_RefuseChunk == 0;
+    return report[6] == SubImageData && m_Streaming && *m_RefuseChunk == m_Chunks + 1;
 }
 
 HidReadResult EmulatedReceiver::Deliver(const std::shared_ptr<Connection>& connection, std::uint8_t* buffer,
@@ -312,7 +347,9 @@ void EmulatedReceiver::Reply(const Bytes& report)
         return;
     }
     ++m_RepliesSent;
-    Broadcast(report, std::chrono::steady_clock::now() + m_ReplyDelay);
+    Bytes numbered = report;
+    numbered[0] = m_InputReportId;
+    Broadcast(numbered, std::chrono::steady_clock::now() + m_ReplyDelay);
 }
 
 void EmulatedReceiver::Broadcast(const Bytes& report, std::chrono::steady_clock::time_point readyAt)
@@ -331,11 +368,22 @@ void EmulatedReceiver::SetVersionWord(std::uint32_t versionWord)
     SetLocked(m_VersionWord, versionWord);
 }
 
+void EmulatedReceiver::SetInputReportId(std::uint8_t id)
+{
+    SetLocked(m_InputReportId, id);
+}
+
 void EmulatedReceiver::FailAtChunk(std::size_t k, std::uint8_t status)
 {
     std::lock_guard lock(m_Mutex);
     m_FailChunk = k;
     m_FailStatus = status;
+}
+
+void EmulatedReceiver::RefuseWriteOfChunk(std::size_t k)
+{
+    std::lock_guard lock(m_Mutex);
+    m_RefuseChunk = k;
 }
 
 void EmulatedReceiver::UnplugAtChunk(std::size_t k)
@@ -496,6 +544,10 @@ std::size_t EmulatedReceiver::MalformedCount() const
 std::size_t EmulatedReceiver::WriteAttempts() const
 {
     return Locked(m_WriteAttempts);
+}
+std::size_t EmulatedReceiver::RefusedWrite() const
+{
+    return Locked(m_RefusedWrite);
 }
 std::size_t EmulatedReceiver::RepliesSent() const
 {

@@ -4,7 +4,7 @@
 // bytes; a data frame split over several reports is put together again by the length in
 // its header), keeps the device's state and answers with 64-byte input reports:
 //
-//   byte 0  ReceiverReportId
+//   byte 0  its input report id (ReceiverReportId unless SetInputReportId says otherwise)
 //   byte 1  frame length
 //   byte 2  the reply frame: 0x00, reply code, two length bytes (LSB first), status or
 //           command, two bytes, version word LSB first
@@ -56,14 +56,21 @@ public:
     // Wraps any frame as an input report: id, frame length, frame, zeros up to 64 bytes.
     static Bytes FrameReport(const Bytes& frame);
 
-    // --- fault knobs ---
+    // --- its own choices, and fault knobs ---
     void SetVersionWord(std::uint32_t versionWord);
+    // The id its replies carry in byte 0 (the ready-made reports above keep ReceiverReportId).
+    // A receiver may number its input reports as it likes; the host reads them all as replies.
+    void SetInputReportId(std::uint8_t id);
     // Answers image chunk k (1 = the first chunk; 0 = the firmware information) with the
     // failure status instead of StatusReady.
     void FailAtChunk(std::size_t k, std::uint8_t status);
     // Unplugs itself (as Unplug) on taking image chunk k (0 = the firmware information),
     // before answering it.
     void UnplugAtChunk(std::size_t k);
+    // The write of the report that carries image chunk k (0 = the firmware information) fails
+    // with an I/O error, the receiver still attached: the report is not taken and nothing is
+    // answered. Later writes are taken as usual.
+    void RefuseWriteOfChunk(std::size_t k);
     // From taking image chunk k on, every reply is kept back (in order) until ResumeReplies.
     void PauseAtChunk(std::size_t k);
     void ResumeReplies();
@@ -108,6 +115,7 @@ public:
     std::size_t UpdateFinishedCount() const;
     std::size_t MalformedCount() const;  // reports or frames it could not take
     std::size_t WriteAttempts() const;  // writes on its handles, taken or refused (unplugged, too short)
+    std::size_t RefusedWrite() const;  // which write attempt (1 = the first) RefuseWriteOfChunk refused; 0: none
     std::size_t RepliesSent() const;  // input reports produced (per reply, not per handle)
     bool UpdateDone() const;  // update-finished came after a firmware info
 
@@ -135,7 +143,10 @@ private:
     };
     class Handle;
 
-    HidWriteResult Take(const std::shared_ptr<Connection>& connection, const std::uint8_t* report, std::size_t length);
+    // failure: the system's words for a write that fails with an error.
+    HidWriteResult Take(const std::shared_ptr<Connection>& connection, const std::uint8_t* report, std::size_t length,
+                        HidFailure& failure);
+    bool CarriesRefusedChunk(const std::uint8_t* report, std::size_t length) const;
     HidReadResult Deliver(const std::shared_ptr<Connection>& connection, std::uint8_t* buffer, std::size_t capacity,
                           std::size_t& length, int timeoutMs);
     void Disconnect(const std::shared_ptr<Connection>& connection);
@@ -180,9 +191,11 @@ private:
 
     // knobs
     std::uint32_t m_VersionWord = DefaultReceiverVersion;
+    std::uint8_t m_InputReportId = ReceiverReportId;
     std::optional<std::size_t> m_FailChunk;
     std::uint8_t m_FailStatus = StatusFailure15;
     std::optional<std::size_t> m_UnplugChunk;
+    std::optional<std::size_t> m_RefuseChunk;
     std::optional<std::size_t> m_PauseChunk;
     bool m_Paused = false;
     std::vector<Bytes> m_PausedReplies;
@@ -205,5 +218,6 @@ private:
     std::size_t m_UpdateFinished = 0;
     std::size_t m_Malformed = 0;
     std::size_t m_WriteAttempts = 0;
+    std::size_t m_RefusedWrite = 0;
     std::size_t m_RepliesSent = 0;
 };

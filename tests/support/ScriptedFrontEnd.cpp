@@ -38,9 +38,10 @@ void ScriptedFrontEnd::ShowMessageBox(const std::wstring& text, const std::wstri
 }
 
 std::optional<std::wstring> ScriptedFrontEnd::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                                         const std::wstring& initialName,
                                                          const std::wstring& initialFolder)
 {
-    return user.ChooseFile(filterText, pattern, initialFolder);
+    return user.ChooseFile(filterText, pattern, initialName, initialFolder);
 }
 
 void ScriptedFrontEnd::ShowUpdateButton(bool enabled)

@@ -82,7 +82,7 @@ void ScriptedUser::Record(UiCall call)
 
 int ScriptedUser::ShowPrompt(std::wstring text, int form)
 {
-    Record({UiCall::Prompt, text, {}, {}, form});
+    Record({UiCall::Prompt, text, {}, {}, form, {}});
     std::function<void(const std::wstring&, int)> hook;
     int answer = 1;
     {
@@ -100,13 +100,13 @@ int ScriptedUser::ShowPrompt(std::wstring text, int form)
 
 void ScriptedUser::ShowMessageBox(const std::wstring& text, const std::wstring& caption)
 {
-    Record({UiCall::MessageBox, text, caption, {}, 0});
+    Record({UiCall::MessageBox, text, caption, {}, 0, {}});
 }
 
 std::optional<std::wstring> ScriptedUser::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                                     const std::wstring& initialFolder)
+                                                     const std::wstring& initialName, const std::wstring& initialFolder)
 {
-    Record({UiCall::ChooseFile, filterText, pattern, initialFolder, 0});
+    Record({UiCall::ChooseFile, filterText, pattern, initialFolder, 0, initialName});
     std::lock_guard lock(m_Mutex);
     if (m_ChooserAnswers.empty())
         return std::nullopt;
@@ -117,22 +117,22 @@ std::optional<std::wstring> ScriptedUser::ChooseFile(const std::wstring& filterT
 
 void ScriptedUser::EnableUpdateButton(bool enable)
 {
-    Record({UiCall::EnableButton, {}, {}, {}, enable ? 1 : 0});
+    Record({UiCall::EnableButton, {}, {}, {}, enable ? 1 : 0, {}});
 }
 
 void ScriptedUser::ShowStatusLine(bool show)
 {
-    Record({UiCall::StatusLine, {}, {}, {}, show ? 1 : 0});
+    Record({UiCall::StatusLine, {}, {}, {}, show ? 1 : 0, {}});
 }
 
 void ScriptedUser::SetStatusText(const std::wstring& text)
 {
-    Record({UiCall::StatusText, text, {}, {}, 0});
+    Record({UiCall::StatusText, text, {}, {}, 0, {}});
     std::lock_guard lock(m_Mutex);
     m_StatusText = text;
 }
 
 void ScriptedUser::SetProgress(unsigned position)
 {
-    Record({UiCall::Progress, {}, {}, {}, static_cast<long>(position)});
+    Record({UiCall::Progress, {}, {}, {}, static_cast<long>(position), {}});
 }

@@ -17,6 +17,7 @@ struct UiCall {
     std::wstring detail;  // message caption; chooser pattern
     std::wstring folder;  // chooser start folder
     long value = 0;  // prompt form, button/status-line state, progress position
+    std::wstring name;  // chooser initial file name
 };
 
 class ScriptedUser : public IUserInterface {
@@ -40,7 +41,7 @@ public:
     int ShowPrompt(std::wstring text, int form) override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
     std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialFolder) override;
+                                           const std::wstring& initialName, const std::wstring& initialFolder) override;
     void EnableUpdateButton(bool enable) override;
     void ShowStatusLine(bool show) override;
     void SetStatusText(const std::wstring& text) override;

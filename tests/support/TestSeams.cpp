@@ -12,7 +12,7 @@ TestSeams::TestSeams()
 
 AppSeams TestSeams::Seams()
 {
-    return AppSeams{bus, usb, &watcher, volumes, programFolder, &fileCopy};
+    return AppSeams{bus, usb, &watcher, volumes, {programFolder}, &fileCopy};
 }
 
 std::shared_ptr<EmulatedReceiver> TestSeams::AttachReceiver()

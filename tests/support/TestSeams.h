@@ -1,7 +1,8 @@
 #pragma once
 // The application's seams made of emulated parts: an HID bus (empty until a test attaches
 // a receiver), a USB device list, a device watcher, one 104 KiB drive that is a temporary
-// folder, and a program folder beside it. Declare it before the window that uses it.
+// folder, and a program folder beside it, where the drive copy stages. Declare it before the
+// window that uses it.
 #include "app/AppSeams.h"
 #include "tests/support/EmulatedHidBus.h"
 #include "tests/support/FakeDeviceWatcher.h"

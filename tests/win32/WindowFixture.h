@@ -59,18 +59,19 @@ protected:
     {
         // Made here, run on the GUI thread: the test reads the application's state through it.
         dialog = std::make_unique<CUpdateDlg>(
-            AppSeams{*hidBus, usb, &watcher, *volumeList, programFolder, fileCopy, deviceTable, tablePlaces});
+            AppSeams{*hidBus, usb, &watcher, *volumeList, {programFolder}, fileCopy, deviceTable, tablePlaces});
         gui = std::thread([this, useRealChooser] {
             if (!useRealChooser)
-                dialog->SetFileChooser([this](const std::wstring& filter, const std::wstring&, const std::wstring&) {
-                    std::lock_guard lock(chooserMutex);
-                    chooserFilters.push_back(filter);
-                    if (chooserAnswers.empty())
-                        return std::optional<std::wstring>();
-                    auto answer = chooserAnswers.front();
-                    chooserAnswers.pop_front();
-                    return answer;
-                });
+                dialog->SetFileChooser(
+                    [this](const std::wstring& filter, const std::wstring&, const std::wstring&, const std::wstring&) {
+                        std::lock_guard lock(chooserMutex);
+                        chooserFilters.push_back(filter);
+                        if (chooserAnswers.empty())
+                            return std::optional<std::wstring>();
+                        auto answer = chooserAnswers.front();
+                        chooserAnswers.pop_front();
+                        return answer;
+                    });
             dialog->DoModal();
             guiEnded = true;
         });

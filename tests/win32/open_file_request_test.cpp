@@ -1,6 +1,6 @@
-// What the system's file chooser is given: the folder to open in, and the same folder with the
-// pattern as the initial file name, so that it opens where the user is on every use; and the
-// real chooser under Wine opening there.
+// What the system's file chooser is given: the folder to open in and, for the update, the same
+// folder with the pattern as the initial file name, so that it opens where the user is on every
+// use; for the drive copy no file name. And the real chooser under Wine opening there.
 // The window fixture first: the chooser's header brings the system's COM headers, whose
 // "interface" macro the emulated bus's header does not survive.
 #include "tests/win32/WindowFixture.h"
@@ -17,7 +17,8 @@ const std::wstring Filter = std::wstring(L"File type(*.dat)\0*.dat\0", 23);
 struct RequestCase {
     const char* name;
     std::wstring folder;
-    std::wstring file;  // the initial file name
+    std::wstring initialName;  // what the chooser is asked to start with
+    std::wstring file;  // the file name box's start
 };
 
 void PrintTo(const RequestCase& c, std::ostream* os)
@@ -27,10 +28,10 @@ void PrintTo(const RequestCase& c, std::ostream* os)
 
 class OpenFileRequestCases : public testing::TestWithParam<RequestCase> {};
 
-TEST_P(OpenFileRequestCases, StartsInTheFolderWithThePatternAsFileName)
+TEST_P(OpenFileRequestCases, StartsInTheFolderWithTheNameGiven)
 {
     const HWND owner = reinterpret_cast<HWND>(0x1234);
-    const COpenFileRequest request(owner, Filter, GetParam().folder, L"*.dat");
+    const COpenFileRequest request(owner, Filter, GetParam().folder, GetParam().initialName);
     const OPENFILENAMEW& record = request.Record();
 
     EXPECT_EQ(record.lStructSize, sizeof(OPENFILENAMEW));
@@ -52,11 +53,14 @@ const std::wstring LongFolder = L"C:\\" + std::wstring(40000, L'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, OpenFileRequestCases,
-    testing::Values(RequestCase{"Folder", L"C:\\\u56FA\u4EF6 V2", L"C:\\\u56FA\u4EF6 V2\\*.dat"},
-                    RequestCase{"DriveRoot", L"C:\\", L"C:\\*.dat"},
-                    RequestCase{"NetworkShare", L"\\\\server\\share\\images", L"\\\\server\\share\\images\\*.dat"},
-                    RequestCase{"NoFolder", L"", L"*.dat"},
-                    RequestCase{"FolderLongerThanTheUsualRoom", LongFolder, LongFolder + L"\\*.dat"}),
+    testing::Values(RequestCase{"Folder", L"C:\\\u56FA\u4EF6 V2", L"*.dat", L"C:\\\u56FA\u4EF6 V2\\*.dat"},
+                    RequestCase{"DriveRoot", L"C:\\", L"*.dat", L"C:\\*.dat"},
+                    RequestCase{"NetworkShare", L"\\\\server\\share\\images", L"*.dat",
+                                L"\\\\server\\share\\images\\*.dat"},
+                    RequestCase{"NoFolder", L"", L"*.dat", L"*.dat"},
+                    RequestCase{"FolderLongerThanTheUsualRoom", LongFolder, L"*.dat", LongFolder + L"\\*.dat"},
+                    // The drive copy's: the folder alone, no file name.
+                    RequestCase{"FolderWithoutAName", L"C:\\\u56FA\u4EF6 V2", L"", L""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The current folder for the span of a test.
@@ -86,30 +90,54 @@ std::wstring ChooserFolder(HWND chooser)
     return folder;
 }
 
-// On each use the real chooser opens in the folder that is current at that moment, with the
-// pattern in its file name box, also after it has been used in another folder. The drive
-// copy's chooser is the update's (one ChooseFile); a cancel ends its run, so it is asked again.
-TEST_F(WindowTest, TheSystemsFileChooserOpensInTheCurrentFolderEveryTime)
-{
-    const std::filesystem::path first = root.Path() / L"\u56FA\u4EF6 V2";
-    const std::filesystem::path second = root.Path() / L"second images";
-    std::filesystem::create_directories(first);
-    std::filesystem::create_directories(second);
-    usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
-    OpenWindow(/*useRealChooser=*/true);
-    ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
-
-    for (const auto& folder : {first, second, first}) {
+// The window with the system's own chooser.
+class RealChooser : public WindowTest {
+protected:
+    // Presses Update with folder as the current folder, checks where the chooser starts and
+    // what its file name box holds, and cancels it (which ends the run).
+    void ExpectTheChooserToStartIn(const std::filesystem::path& folder, const std::wstring& name)
+    {
         CurrentFolderFor current(folder);
         ClickUpdate();
         HWND chooser = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (chooser = FindOwnedWindowWithControl(window, FileTypeBox)) != nullptr; }));
         EXPECT_EQ(std::filesystem::path(ChooserFolder(chooser)), folder);
-        EXPECT_EQ(WindowText(GetDlgItem(chooser, FileNameBox)), L"*.dat");
+        EXPECT_EQ(WindowText(GetDlgItem(chooser, FileNameBox)), name);
         PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(chooser); }));
-        ASSERT_TRUE(WorkersEnd());
+        ASSERT_TRUE(UpdateEnds());
     }
+
+    const std::filesystem::path first = root.Path() / L"\u56FA\u4EF6 V2";
+    const std::filesystem::path second = root.Path() / L"second images";
+    bool m_FoldersMade = [this] {
+        std::filesystem::create_directories(first);
+        std::filesystem::create_directories(second);
+        return true;
+    }();
+};
+
+// On each use the update's real chooser opens in the folder that is current at that moment,
+// with the pattern in its file name box, also after it has been used in another folder.
+TEST_F(RealChooser, OfTheUpdateOpensInTheCurrentFolderEveryTime)
+{
+    receiver = bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
+    OpenWindow(/*useRealChooser=*/true);
+    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS_LINE) == L"V1.23"; }));
+    ASSERT_TRUE(WorkersEnd());
+
+    for (const auto& folder : {first, second, first})
+        ASSERT_NO_FATAL_FAILURE(ExpectTheChooserToStartIn(folder, L"*.dat"));
+}
+
+// The drive copy's real chooser starts in the current folder with an empty file name.
+TEST_F(RealChooser, OfTheDriveCopyStartsInTheCurrentFolderWithoutAFileName)
+{
+    usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
+    OpenWindow(/*useRealChooser=*/true);
+    ASSERT_TRUE(PumpUntil([&] { return ButtonEnabled(); }));
+
+    ExpectTheChooserToStartIn(first, L"");
 }
 
 }  // namespace

@@ -159,21 +159,9 @@ const OutcomeCase OutcomeCases[] = {
      true,
      UpdateEnding::Succeeded,
      64},
-    // Repeated ready statuses make the stream run ahead of the receiver's answers (the frames
-    // carry no sequence number); a failure among the answers to the last chunks still comes
-    // after the stream's last ready, and must still fail the update. 256 bytes: 8 chunks.
-    {"RepeatedReadyThenFailureAtTheLastChunk",
-     [](EmulatedReceiver& r, ScriptedUser&) {
-         r.RepeatReadies(1);
-         r.FailAtChunk(8, StatusFailure15);
-     },
-     true,
-     {TextUpdateFailed},
-     0,
-     false,
-     true,
-     UpdateEnding::ReceiverFailed,
-     256},
+    // Repeated ready statuses make the stream run ahead of the receiver's answers: the frames
+    // carry no sequence number. A failure that answers a chunk before the stream has ended still
+    // fails the update. 256 bytes: 8 chunks; three repeats put the stream four readies ahead.
     {"ThreeRepeatedReadiesThenFailureAtChunk5Of8",
      [](EmulatedReceiver& r, ScriptedUser&) {
          r.RepeatReadies(3);
@@ -186,17 +174,20 @@ const OutcomeCase OutcomeCases[] = {
      true,
      UpdateEnding::ReceiverFailed,
      256},
-    {"ThreeRepeatedReadiesThenFailureAtChunk6Of8",
+    // One repeat: the ready that answers chunk 7 comes after the last chunk and finishes the
+    // update at once, as every ready in state 4 does; the failure answering chunk 8 comes after
+    // the outcome. A limit the README lists under "What the tool cannot detect".
+    {"RepeatedReadyThenFailureAtTheLastChunk",
      [](EmulatedReceiver& r, ScriptedUser&) {
-         r.RepeatReadies(3);
-         r.FailAtChunk(6, StatusFailure18);
+         r.RepeatReadies(1);
+         r.FailAtChunk(8, StatusFailure15);
      },
      true,
-     {TextUpdateFailed},
-     0,
-     false,
+     {},
+     TextUpdateSucceeded,
      true,
-     UpdateEnding::ReceiverAborted,
+     true,
+     UpdateEnding::Succeeded,
      256},
 };
 
@@ -239,6 +230,138 @@ TEST_F(UpdateWorker, SilentReceiverEndsTheUpdateWithTheFailureMessage)
     EXPECT_FALSE(engine.Context().m_ImageFile);
     EXPECT_FALSE(receiver->UpdateDone());
     EXPECT_FALSE(engine.UpdateRunning());
+}
+
+// The engine's clock, moved on by hand: the silence limit measured without waiting for it.
+class ManualClock {
+public:
+    CUpdateEngine::Clock::time_point Now() const { return m_Start + m_Offset.load(); }
+    void Advance(std::chrono::milliseconds by) { m_Offset = m_Offset.load() + by; }
+
+private:
+    const CUpdateEngine::Clock::time_point m_Start = CUpdateEngine::Clock::now();
+    std::atomic<std::chrono::milliseconds> m_Offset{std::chrono::milliseconds::zero()};
+};
+
+struct SilenceCase {
+    const char* name;
+    std::chrono::seconds silence;
+    UpdateEnding ending;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The workers on a clock of the test's; the clock outlives them (TearDown ends them first).
+class Silence : public WorkerFixture {
+protected:
+    void SetUp() override
+    {
+        WorkerFixture::SetUp();
+        engine.SetClock([this] { return clock.Now(); });
+    }
+
+    ManualClock clock;
+};
+
+class SilentOnce : public Silence, public testing::WithParamInterface<SilenceCase> {};
+
+// With the default limit a receiver may pause for up to 30 s (erasing its flash, say) and the
+// update goes on; only a longer silence fails it.
+TEST_P(SilentOnce, TheDefaultLimitLetsTheReceiverPauseForThirtySeconds)
+{
+    const ImageBuilder image = ImageBuilder().Payload(PatternBytes(300, 5));
+    ChooseImage(image);
+    receiver->PauseAtChunk(2);
+    engine.OnUpdateButton();
+    // A poll after the second chunk: its dispatch, which restarted the silence clock, is over.
+    ASSERT_TRUE(PollUntil([&] { return receiver->ChunkCount() == 2; }));
+    const std::size_t pollsAtThePause = receiver->PollCount();
+    ASSERT_TRUE(PollUntil([&] { return receiver->PollCount() > pollsAtThePause; }));
+
+    clock.Advance(GetParam().silence);
+    // Two more polls: the worker has checked the silence after the first of them.
+    const std::size_t polls = receiver->PollCount();
+    ASSERT_TRUE(PollUntil([&] { return receiver->PollCount() >= polls + 2 || !engine.UpdateRunning(); }));
+    receiver->ResumeReplies();
+    ASSERT_TRUE(WorkersEnd());
+
+    ASSERT_TRUE(engine.LastOutcome());
+    EXPECT_EQ(engine.LastOutcome()->ending, GetParam().ending);
+    EXPECT_EQ(receiver->UpdateDone(), GetParam().ending == UpdateEnding::Succeeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silences, SilentOnce,
+                         testing::Values(SilenceCase{"For29Seconds", std::chrono::seconds(29), UpdateEnding::Succeeded},
+                                         SilenceCase{"For31Seconds", std::chrono::seconds(31),
+                                                     UpdateEnding::ReceiverSilent}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The silence is decided under the dispatch guard. Here the version worker (whose receiver never
+// reports a version) reads the image request and waits in the confirmation, inside its
+// dispatch, while the update worker, between two passes, finds the limit passed: it must wait
+// for that dispatch, whose reply restarts the clock, and not fail the update.
+class SilenceWithTwoWorkers : public Silence {
+protected:
+    void SetUp() override
+    {
+        Silence::SetUp();
+        // The update worker's first reading of the clock after its request is its silence
+        // check between two passes: it is held there until the test lets it see the limit
+        // passed. Its later readings are counted while the other worker's dispatch lasts.
+        engine.SetClock([this] {
+            if (std::this_thread::get_id() == receiver->UpdateRequestWriter()) {
+                if (!checkHeld.exchange(true))
+                    atTheCheck.Pass();
+                else if (!dispatchOver)
+                    ++readingsDuringTheDispatch;
+            }
+            return clock.Now();
+        });
+    }
+    void TearDown() override
+    {
+        atTheCheck.Open();
+        Silence::TearDown();
+    }
+
+    Gate atTheCheck;
+    std::atomic<bool> checkHeld{false};
+    std::atomic<bool> dispatchOver{false};
+    std::atomic<int> readingsDuringTheDispatch{0};
+};
+
+TEST_F(SilenceWithTwoWorkers, IsDecidedOnlyOnceTheOtherWorkersDispatchIsOver)
+{
+    receiver->SetVersionWord(VersionQueryPending);
+    engine.StartVersionQuery();
+    ASSERT_TRUE(PollUntil([&] { return !user.StatusText().empty(); }));
+    // The image request is the version worker's, and only once the update worker waits at its
+    // check: otherwise the update worker could still be waiting for its next pass, not between two.
+    receiver->SetReaderFilter([this](std::thread::id reader, const Bytes& report) {
+        return report != EmulatedReceiver::ImageRequestReport()
+               || (reader != receiver->UpdateRequestWriter() && checkHeld);
+    });
+    HoldAtConfirmation();
+    ChooseImage(ImageBuilder().Payload(PatternBytes(300, 5)));
+
+    engine.OnUpdateButton();
+    ASSERT_TRUE(PollUntil([&] { return atTheCheck.Waiting() == 1 && confirmation.Waiting() == 1; }));
+    clock.Advance(std::chrono::seconds(31));
+    atTheCheck.Open();
+    // A check made without the guard reads the clock again at once; one made under it cannot
+    // before the confirmation has been answered.
+    PollUntil([&] { return readingsDuringTheDispatch > 0; }, std::chrono::milliseconds(300));
+    dispatchOver = true;
+    confirmation.Open();
+    ASSERT_TRUE(PollUntil([&] { return !engine.UpdateRunning(); }));
+
+    EXPECT_EQ(readingsDuringTheDispatch, 0);
+    ASSERT_TRUE(engine.LastOutcome());
+    EXPECT_EQ(engine.LastOutcome()->ending, UpdateEnding::Succeeded);
+    EXPECT_TRUE(receiver->UpdateDone());
 }
 
 // The worker ends at once when its first write fails: no rescan and the button left off, but
@@ -284,27 +407,9 @@ TEST_F(UpdateWorker, DeferredVersionQueryRunsWhenTheUpdateRequestFails)
 }
 
 // Only replies that the update handles count against the silence limit: a receiver that keeps
-// sending reports the dispatcher ignores, or input reports with another id than its replies',
-// still ends the update with the failure message. Neither drives the stream on.
-struct ChatterCase {
-    const char* name;
-    Bytes report;
-};
-
-void PrintTo(const ChatterCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-Bytes WithReportId(Bytes report, std::uint8_t id)
-{
-    report[0] = id;
-    return report;
-}
-
-class Chatter : public WorkerFixture, public testing::WithParamInterface<ChatterCase> {};
-
-TEST_P(Chatter, DoesNotHoldOffTheSilenceLimit)
+// sending reports the dispatcher ignores still ends the update with the failure message, and
+// they do not drive the stream on.
+TEST_F(UpdateWorker, IgnoredReportsDoNotHoldOffTheSilenceLimit)
 {
     engine.SetReplySilenceLimit(std::chrono::milliseconds(200));
     ChooseImage(ImageBuilder().Payload(PatternBytes(300, 5)));
@@ -312,7 +417,7 @@ TEST_P(Chatter, DoesNotHoldOffTheSilenceLimit)
     std::atomic<bool> stop{false};
     std::thread chatter([&] {
         while (!stop) {
-            receiver->InjectReport(GetParam().report);
+            receiver->InjectReport(EmulatedReceiver::FrameReport({0x00, 0x04, 0x07, 0x00, 0x14}));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
@@ -330,12 +435,36 @@ TEST_P(Chatter, DoesNotHoldOffTheSilenceLimit)
     EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, Chatter,
-    testing::Values(ChatterCase{"IgnoredReplyCode", EmulatedReceiver::FrameReport({0x00, 0x04, 0x07, 0x00, 0x14})},
-                    ChatterCase{"ReadyUnderAnotherReportId",
-                                WithReportId(EmulatedReceiver::StatusReport(StatusReadyCode), 0x02)}),
-    [](const auto& info) { return std::string(info.param.name); });
+// A report of the stream that the system refuses to write (the receiver still attached) ends
+// the update at once with the failure message: the refused write is the last one, no later
+// chunk and no poll follows it, and the silence limit (30 s by default) is not waited out.
+class RefusedWrite : public WorkerFixture, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(RefusedWrite, EndsTheUpdateAtOnceAndSendsNothingMore)
+{
+    const std::size_t chunk = GetParam();
+    ChooseImage(ImageBuilder().Payload(PatternBytes(300, 5)));
+    receiver->RefuseWriteOfChunk(chunk);
+
+    engine.OnUpdateButton();
+    ASSERT_TRUE(WorkersEnd());
+
+    ASSERT_NE(receiver->RefusedWrite(), 0u);
+    EXPECT_EQ(receiver->WriteAttempts(), receiver->RefusedWrite());
+    EXPECT_EQ(receiver->ChunkCount(), chunk == 0 ? 0 : chunk - 1);
+    EXPECT_FALSE(receiver->UpdateDone());
+    ASSERT_TRUE(engine.LastOutcome());
+    EXPECT_EQ(engine.LastOutcome()->ending, UpdateEnding::ReportNotWritten);
+    EXPECT_EQ(hid.LastFailure().text, "Input/output error");
+    ASSERT_FALSE(user.PromptTexts().empty());
+    EXPECT_EQ(user.PromptTexts().back(), LoadText(TextUpdateFailed));
+    EXPECT_TRUE(user.CallsOf(UiCall::MessageBox).empty());
+    EXPECT_FALSE(engine.Context().m_ImageFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, RefusedWrite, testing::Values(0u, 1u, 4u), [](const auto& info) {
+    return info.param == 0 ? std::string("FirmwareInformation") : "Chunk" + std::to_string(info.param);
+});
 
 TEST_F(UpdateWorker, ButtonDoesNothingWhenTheChannelCannotBeOpened)
 {

@@ -4,6 +4,9 @@
 # files and lists the drives, so the program gets a Wine prefix of its own, made here inside
 # the namespace: the main prefix's registry and drive C:, and M: linked to the tmpfs. Without
 # the rights for that, the program is told why (ORVANE_TEST_DRIVE_SKIP) and skips.
+# The program runs from a copy in a folder mounted read-only, which nobody may write, root
+# included (ORVANE_TEST_READ_ONLY_PROGRAM_FOLDER=1 says so): a program folder that cannot be
+# written, as under C:\Program Files.
 # Usage: with-test-drive.sh <wine-run.sh> <main wine prefix> <work folder> <program> [arguments]
 set -u
 runner=$1 prefix=$2 work=$3
@@ -27,6 +30,16 @@ exec unshare --mount --propagation private sh -c '
   ln -s / "$own/dosdevices/z:"
   ln -s "$drive" "$own/dosdevices/m:"
   export ORVANE_WINEPREFIX="$own" ORVANE_TEST_DRIVE=M:
+  folder=$work/program
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  cp "$1" "$folder/"
+  if mount --bind "$folder" "$folder" 2>/dev/null && mount -o remount,bind,ro "$folder" 2>/dev/null; then
+    program=$folder/$(basename "$1")
+    shift
+    set -- "$program" "$@"
+    export ORVANE_TEST_READ_ONLY_PROGRAM_FOLDER=1
+  fi
   "$runner" "$@"
   status=$?
   WINEPREFIX="$own" "$(dirname "$(sed -n "s/^wine=.\(.*\).$/\1/p" "$runner")")/wineserver" -k 2>/dev/null
