@@ -79,7 +79,9 @@ AppSeams CDeviceRecording::Seams() const
                     m_Recorder ? m_RecordingCopy.get() : m_Devices.fileCopy,
                     m_Devices.deviceTable,
                     m_Devices.deviceTableLocations,
-                    m_Devices.replySilenceLimit};
+                    m_Devices.replySilenceLimit,
+                    // A replay writes to no device: nothing to keep the machine up for.
+                    m_Replay ? nullptr : m_Devices.shutdownBlocker};
 }
 
 std::vector<std::wstring> CDeviceRecording::Notices() const

@@ -7,6 +7,7 @@
 #include "drivecopy/StagingFile.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,17 @@ UpdateOutcome CDriveCopy::RunDriveCopy()
         return {UpdateEnding::FileRefused, file ? InspectImage(file.get()).problem : ImageProblem::CannotOpen};
     }
 
-    return ShowResult(StageAndCopy(*image));
+    if (m_Activity)
+        m_Activity(true);
+    const UpdateEnding ending = StageAndCopy(*image);
+    if (m_Activity)
+        m_Activity(false);
+    return ShowResult(ending);
+}
+
+void CDriveCopy::SetUpdateActivity(UpdateActivity activity)
+{
+    m_Activity = std::move(activity);
 }
 
 UpdateEnding CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image) const

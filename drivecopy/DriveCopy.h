@@ -5,6 +5,7 @@
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 
+#include "common/UpdateActivity.h"
 #include "common/UpdateOutcome.h"
 #include "common/UserInterface.h"
 
@@ -23,6 +24,10 @@ public:
     // the process; a second one meanwhile is refused with a message and touches nothing.
     UpdateOutcome RunDriveCopy();
 
+    // Told when the staging and the copy begin and when they have ended, before the result
+    // message. Set before any run.
+    void SetUpdateActivity(UpdateActivity activity);
+
     // The device's drive, or an empty string when none is attached.
     std::wstring FindDeviceDrive() const;
 
@@ -36,4 +41,5 @@ private:
     const IVolumeList& m_Volumes;
     std::filesystem::path m_ProgramFolder;
     const IFileCopy& m_Copier;
+    UpdateActivity m_Activity;
 };

@@ -3,6 +3,7 @@
 #include "device/Hid.h"
 #include "device/SystemDevices.h"
 #include "device/UsbIds.h"
+#include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -98,6 +100,45 @@ TEST(WindowsDeviceWatcher, StartsHandsOnTheSystemsMessagesAndStops)
     ASSERT_TRUE(watcher.Start());  // and again after a stop
     EXPECT_NE(WatcherWindow(), nullptr);
     watcher.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Start and Stop from two threads at once, as a front end's start and its closing may come: a
+// Stop while the Start is still starting must not join a message loop that nobody ends. Either
+// may come first; afterwards the watcher is running or stopped, and a last Stop ends it.
+TEST(WindowsDeviceWatcher, StartAndStopAtTheSameTimeNeverHang)
+{
+    SystemDevices system = MakeSystemDevices();
+    IDeviceWatcher& watcher = *system.watcher;
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> arrived{0};
+        std::atomic<int> done{0};
+        auto together = [&](auto call) {
+            return std::thread([&, call] {
+                ++arrived;
+                while (arrived < 2) {
+                }
+                call();
+                ++done;
+            });
+        };
+        std::thread starting = together([&] { watcher.Start(); });
+        std::thread stopping = together([&] { watcher.Stop(); });
+        const bool ended = PollUntil([&] { return done == 2; });
+        if (!ended) {
+            // Let the test fail rather than hang: the stuck threads are left behind.
+            starting.detach();
+            stopping.detach();
+            FAIL() << "Start and Stop at the same time hung in round " << round;
+        }
+        starting.join();
+        stopping.join();
+    }
+    watcher.Stop();
+    EXPECT_EQ(WatcherWindow(), nullptr);
 }
 
 }  // namespace

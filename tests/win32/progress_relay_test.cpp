@@ -108,3 +108,41 @@ TEST(ProgressRelay, GuiThreadEndsWithTheLastPositionOfAStream)
         EXPECT_LE(shown[i - 1], shown[i]);  // never backwards
     EXPECT_LE(shown.size(), 101u);  // no flood: at most one per distinct position
 }
+
+// The position a worker publishes while the GUI thread takes the one before: the last one,
+// published again, must reach the bar. A Take whose clearing of the waiting mark became visible
+// only after it had read the position would leave the worker thinking a notification still
+// waits, and both publications of the end would be dropped.
+TEST(ProgressRelay, TheLastPositionPublishedWhileTheGuiThreadTakesIsNeverDropped)
+{
+    std::atomic<int> waiting{0};
+    CProgressRelay relay([&] {
+        ++waiting;
+        return true;
+    });
+    std::atomic<unsigned> shown{0};
+    std::atomic<bool> done{false};
+    std::thread gui([&] {
+        while (!done) {
+            if (waiting > 0) {
+                --waiting;
+                shown = relay.Take();
+            }
+        }
+    });
+    int dropped = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const unsigned last = round % 2 == 0 ? 100 : 99;
+        relay.Publish(last - 1);
+        relay.Publish(last);
+        relay.Publish(last);
+        // Nothing more is on its way once no notification waits.
+        while (waiting > 0 || relay.Pending())
+            std::this_thread::yield();
+        if (shown != last)
+            ++dropped;
+    }
+    done = true;
+    gui.join();
+    EXPECT_EQ(dropped, 0);
+}
