@@ -25,8 +25,8 @@ int AskForLock(const std::string& who, const std::string& why)
     sd_bus_message* reply = nullptr;
     int lock = -1;
     if (sd_bus_call_method(bus, LogindInhibit::Service, LogindInhibit::Path, LogindInhibit::Interface,
-                           LogindInhibit::Method, &error, &reply, "ssss", LogindInhibit::What, who.c_str(),
-                           why.c_str(), LogindInhibit::Mode)
+                           LogindInhibit::Method, &error, &reply, "ssss", LogindInhibit::What, who.c_str(), why.c_str(),
+                           LogindInhibit::Mode)
         >= 0) {
         int received = -1;
         // The reply owns its descriptor: the lock keeps a copy of its own.

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <span>
 #include <mutex>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,7 +110,8 @@ TEST_P(ShutdownBlock, HoldsWhileTheUpdateRunsAndIsReleasedBeforeItsMessage)
         seams.AttachDriveCopyModel();
     else
         receiver = seams.AttachReceiver();
-    const auto image = seams.root.Write("firmware.dat", ImageBuilder().Version(205).Payload(PatternBytes(1000)).Bytes());
+    const auto image =
+        seams.root.Write("firmware.dat", ImageBuilder().Version(205).Payload(PatternBytes(1000)).Bytes());
     c.arrange(receiver.get(), frontEnd, image);
 
     AppSeams appSeams = seams.Seams();
@@ -155,18 +156,16 @@ void ChooseIt(EmulatedReceiver*, ScriptedFrontEnd& frontEnd, const std::filesyst
 
 const BlockCase BlockCases[] = {
     {"Success", false, ChooseIt, [](EmulatedReceiver& r, CUpdateApplication&) { r.ResumeReplies(); }, true},
-    {"FailureStatus",
-     false,
+    {"FailureStatus", false,
      [](EmulatedReceiver* r, ScriptedFrontEnd& f, const std::filesystem::path& image) {
          ChooseIt(r, f, image);
          r->FailAtChunk(5, 0x15);
      },
-     [](EmulatedReceiver& r, CUpdateApplication&) { r.ResumeReplies(); },
-     true},
+     [](EmulatedReceiver& r, CUpdateApplication&) { r.ResumeReplies(); }, true},
     {"Unplugged", false, ChooseIt, [](EmulatedReceiver& r, CUpdateApplication&) { r.Unplug(); }, true},
     {"Closed", false, ChooseIt, [](EmulatedReceiver&, CUpdateApplication& app) { app.Close(); }, true, 0},
-    {"ChooserCancelled", false, [](EmulatedReceiver*, ScriptedFrontEnd& f, const auto&) { f.user.QueueChooserCancel(); },
-     nullptr, false, 0},
+    {"ChooserCancelled", false,
+     [](EmulatedReceiver*, ScriptedFrontEnd& f, const auto&) { f.user.QueueChooserCancel(); }, nullptr, false, 0},
     {"DriveCopy", true, ChooseIt, nullptr, false},
 };
 

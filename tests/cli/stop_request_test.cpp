@@ -140,12 +140,12 @@ TEST_P(ConsoleEvent, StopsTheUpdateAndHoldsTheProcessUntilItHasSaidSo)
     ExpectStoppedBecause(GetParam().said);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, ConsoleEvent,
-    testing::Values(ConsoleEventCase{"Closed", CTRL_CLOSE_EVENT, "The console window was closed."},
-                    ConsoleEventCase{"Logoff", CTRL_LOGOFF_EVENT, "The user is logging off."},
-                    ConsoleEventCase{"Shutdown", CTRL_SHUTDOWN_EVENT, "The system is shutting down."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleEvent,
+                         testing::Values(ConsoleEventCase{"Closed", CTRL_CLOSE_EVENT, "The console window was closed."},
+                                         ConsoleEventCase{"Logoff", CTRL_LOGOFF_EVENT, "The user is logging off."},
+                                         ConsoleEventCase{"Shutdown", CTRL_SHUTDOWN_EVENT,
+                                                          "The system is shutting down."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The session's end as a program that uses windows hears it: the messages to its hidden window,
 // sent here as the system sends them.
@@ -176,11 +176,10 @@ TEST_P(SessionEnd, IsNotRefusedAndStopsTheUpdateBeforeTheProcessGoes)
     ExpectStoppedBecause(GetParam().said);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, SessionEnd,
-    testing::Values(SessionEndCase{"Logoff", ENDSESSION_LOGOFF, "The user is logging off."},
-                    SessionEndCase{"Shutdown", 0, "The system is shutting down."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, SessionEnd,
+                         testing::Values(SessionEndCase{"Logoff", ENDSESSION_LOGOFF, "The user is logging off."},
+                                         SessionEndCase{"Shutdown", 0, "The system is shutting down."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace

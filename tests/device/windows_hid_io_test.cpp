@@ -296,4 +296,3 @@ TEST(WindowsOpenFailure, TellsWhyTheSystemRefusedTheOpen)
     EXPECT_NE(bus.Open(Utf8FromWide(held.wstring())), nullptr);
     EXPECT_EQ(bus.LastOpenFailure().kind, HidFailureKind::None);
 }
-

@@ -95,8 +95,8 @@ void PrivateSystemBus::Start(Logind logind)
         return;
 
     m_Logind = Spawn({DebianPython, "-m", "dbusmock", "--system", "--template", "logind"}, -1);
-    if (m_Logind <= 0 || !PollUntil([&] { return Inhibitors().has_value(); }, WaitLimit,
-                                    std::chrono::milliseconds(20))) {
+    if (m_Logind <= 0
+        || !PollUntil([&] { return Inhibitors().has_value(); }, WaitLimit, std::chrono::milliseconds(20))) {
         m_Problem = "logind's stand-in did not start (python3-dbusmock; scripts/setup installs it)";
         End(m_Logind);
     }
