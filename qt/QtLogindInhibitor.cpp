@@ -17,6 +17,14 @@ QString NewConnectionName()
     return QStringLiteral("orvane-update-logind-%1").arg(++made);
 }
 
+// The system bus as the environment names it now (the D-Bus library reads it once per
+// process), else its usual place.
+QString SystemBusAddress()
+{
+    const QByteArray named = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return named.isEmpty() ? QStringLiteral("unix:path=/var/run/dbus/system_bus_socket") : QString::fromUtf8(named);
+}
+
 }  // namespace
 
 CQtLogindInhibitor::CQtLogindInhibitor()
@@ -35,10 +43,13 @@ CQtLogindInhibitor::~CQtLogindInhibitor()
 void CQtLogindInhibitor::Block(const std::wstring& who, const std::wstring& why)
 {
     std::lock_guard guard(m_Mutex);
+    // A connection of its own, made anew when the bus went away since the last update.
+    if (m_Connected && !QDBusConnection(m_ConnectionName).isConnected()) {
+        QDBusConnection::disconnectFromBus(m_ConnectionName);
+        m_Connected = false;
+    }
     if (!m_Connected) {
-        // A private connection: the bus is whichever the environment names when the first
-        // update begins, and nothing else in the process shares it.
-        QDBusConnection::connectToBus(QDBusConnection::SystemBus, m_ConnectionName);
+        QDBusConnection::connectToBus(SystemBusAddress(), m_ConnectionName);
         m_Connected = true;
     }
     QDBusConnection bus(m_ConnectionName);

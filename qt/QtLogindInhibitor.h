@@ -1,7 +1,8 @@
 #pragma once
 // The window's shutdown blocker on Linux: a logind inhibitor lock asked for on the system bus
-// through QtDBus. Each object talks to the bus over a connection of its own, made when it first
-// blocks. Without a system bus or logind (a container) nothing happens and nothing is said.
+// through QtDBus. Each object talks to the bus over a connection of its own, made when an update
+// first needs it, to the bus DBUS_SYSTEM_BUS_ADDRESS names then (or the usual one). Without a
+// system bus or logind (a container) nothing happens and nothing is said.
 #include "app/ShutdownBlocker.h"
 
 #include <QDBusUnixFileDescriptor>

@@ -326,7 +326,6 @@ HidFailureKind HidFailureKindOfWinError(unsigned long error)
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_DEV_NOT_EXIST:
-    case ERROR_NO_SUCH_DEVICE:
     case ERROR_DEVICE_NOT_CONNECTED:
         return HidFailureKind::NotFound;
     case ERROR_SHARING_VIOLATION:
