@@ -162,11 +162,25 @@ void PrintTo(const SessionEndCase& c, std::ostream* os)
 
 class SessionEnd : public StopDuringAnUpdate, public testing::WithParamInterface<SessionEndCase> {};
 
+// The hidden window of this process (another test program may have one too). Wine makes it only
+// on a display: the ctest entry cli_tests.SessionEndOnADisplay runs these cases there.
+HWND SessionEndWindow()
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, SessionEndWindowClass, nullptr)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId())
+            return window;
+    }
+    return nullptr;
+}
+
 TEST_P(SessionEnd, IsNotRefusedAndStopsTheUpdateBeforeTheProcessGoes)
 {
     takeOverSignals = true;
     StartHeldUpdate();
-    const HWND window = FindWindowW(SessionEndWindowClass, nullptr);
+    const HWND window = SessionEndWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, GetParam().flags), TRUE);
     // Still running: asking is not ending.

@@ -19,6 +19,20 @@ extern "C" {
 
 namespace {
 
+// The watcher's message-only window of this process, found by its class as the system would
+// address it (test programs running at the same time under one Wine server have their own).
+HWND WatcherWindow()
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExW(HWND_MESSAGE, window, L"OrvaneDeviceWatcher", nullptr)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId())
+            return window;
+    }
+    return nullptr;
+}
+
 TEST(WindowsHidBus, WalksThePresentInterfacesAndOpensWhatItLists)
 {
     SystemDevices system = MakeSystemDevices();
@@ -54,13 +68,7 @@ TEST(WindowsDiscovery, FindsNoReceiverWhereNoneIsAttached)
     EXPECT_TRUE(hid.DevicePath().empty());
     EXPECT_EQ(hid.OpenHidByPath(), 0);
     // The scan registered for arrivals and removals: the watcher's message-only window is up.
-    EXPECT_NE(FindWindowExW(HWND_MESSAGE, nullptr, L"OrvaneDeviceWatcher", nullptr), nullptr);
-}
-
-// The watcher's message-only window, found by its class as the system would address it.
-HWND WatcherWindow()
-{
-    return FindWindowExW(HWND_MESSAGE, nullptr, L"OrvaneDeviceWatcher", nullptr);
+    EXPECT_NE(WatcherWindow(), nullptr);
 }
 
 TEST(WindowsDeviceWatcher, StartsHandsOnTheSystemsMessagesAndStops)
