@@ -314,6 +314,9 @@ void CUpdateDlg::OnEndSession(bool ending)
         return;
     EndWorkers();
     m_Ended = true;
+    // The message came sent, not posted: the dialog's loop looks at m_Ended once it has a
+    // message to take.
+    PostMessageW(m_hWnd, WM_NULL, 0, 0);
 }
 
 void CUpdateDlg::EndWorkers()

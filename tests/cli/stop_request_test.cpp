@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include "cli/windows/ConsoleControl.h"
 #include "cli/windows/SessionEndWindow.h"
+#include "tests/support/windows/OwnWindow.h"
 
 #include <thread>
 #endif
@@ -162,18 +163,11 @@ void PrintTo(const SessionEndCase& c, std::ostream* os)
 
 class SessionEnd : public StopDuringAnUpdate, public testing::WithParamInterface<SessionEndCase> {};
 
-// The hidden window of this process (another test program may have one too). Wine makes it only
-// on a display: the ctest entry cli_tests.SessionEndOnADisplay runs these cases there.
+// The hidden window of this process. Wine makes it only on a display: the ctest entry
+// cli_tests.SessionEndOnADisplay runs these cases there.
 HWND SessionEndWindow()
 {
-    HWND window = nullptr;
-    while ((window = FindWindowExW(nullptr, window, SessionEndWindowClass, nullptr)) != nullptr) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId())
-            return window;
-    }
-    return nullptr;
+    return OwnWindowOfClass(nullptr, SessionEndWindowClass);
 }
 
 TEST_P(SessionEnd, IsNotRefusedAndStopsTheUpdateBeforeTheProcessGoes)

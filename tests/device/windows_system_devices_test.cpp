@@ -4,6 +4,7 @@
 #include "device/SystemDevices.h"
 #include "device/UsbIds.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/windows/OwnWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,10 @@ extern "C" {
 
 namespace {
 
-// The watcher's message-only window of this process, found by its class as the system would
-// address it (test programs running at the same time under one Wine server have their own).
+// The watcher's message-only window of this process.
 HWND WatcherWindow()
 {
-    HWND window = nullptr;
-    while ((window = FindWindowExW(HWND_MESSAGE, window, L"OrvaneDeviceWatcher", nullptr)) != nullptr) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId())
-            return window;
-    }
-    return nullptr;
+    return OwnWindowOfClass(HWND_MESSAGE, L"OrvaneDeviceWatcher");
 }
 
 TEST(WindowsHidBus, WalksThePresentInterfacesAndOpensWhatItLists)

@@ -115,18 +115,19 @@ TEST(ProgressRelay, GuiThreadEndsWithTheLastPositionOfAStream)
 // waits, and both publications of the end would be dropped.
 TEST(ProgressRelay, TheLastPositionPublishedWhileTheGuiThreadTakesIsNeverDropped)
 {
-    std::atomic<int> waiting{0};
+    std::atomic<int> notified{0};
+    std::atomic<int> taken{0};  // notifications whose position the GUI thread has shown
     CProgressRelay relay([&] {
-        ++waiting;
+        ++notified;
         return true;
     });
     std::atomic<unsigned> shown{0};
     std::atomic<bool> done{false};
     std::thread gui([&] {
         while (!done) {
-            if (waiting > 0) {
-                --waiting;
+            if (taken < notified) {
                 shown = relay.Take();
+                ++taken;
             }
         }
     });
@@ -136,8 +137,8 @@ TEST(ProgressRelay, TheLastPositionPublishedWhileTheGuiThreadTakesIsNeverDropped
         relay.Publish(last - 1);
         relay.Publish(last);
         relay.Publish(last);
-        // Nothing more is on its way once no notification waits.
-        while (waiting > 0 || relay.Pending())
+        // Nothing more is on its way once every notification has been taken and none waits.
+        while (taken < notified || relay.Pending())
             std::this_thread::yield();
         if (shown != last)
             ++dropped;
