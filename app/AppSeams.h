@@ -1,8 +1,10 @@
 #pragma once
 // What the application reaches the machine through: the HID bus, the USB device list, the
 // device-change watcher, the drives, the folders where the drive copy may stage its image, the
-// copy onto the drive and the device table. Each front end's main passes the
-// machine's own (CMachineSeams); tests pass emulated ones.
+// copy onto the drive, the device table and what keeps the machine from shutting down during an
+// update. Each front end's main passes the machine's own (CMachineSeams) and its own shutdown
+// blocker; tests pass emulated ones.
+#include "app/ShutdownBlocker.h"
 #include "device/DeviceTableSearch.h"
 #include "device/DeviceWatcher.h"
 #include "device/HidBus.h"
@@ -35,4 +37,7 @@ struct AppSeams {
     // How long an update waits for a silent receiver; the engine's own limit when unset. Tests
     // that replay a silent receiver shorten it.
     std::optional<std::chrono::milliseconds> replySilenceLimit = std::nullopt;
+    // Blocks shutdown, sleep and logoff while an update runs; null where the front end has
+    // none (then nothing is blocked).
+    IShutdownBlocker* shutdownBlocker = nullptr;
 };

@@ -71,15 +71,11 @@ AppSeams CDeviceRecording::Seams() const
         usb = m_RecordingUsb.get();
     }
     const IVolumeList& volumes = m_Recorder ? *m_RecordingVolumes : m_Devices.volumes;
-    return AppSeams{*bus,
-                    *usb,
-                    m_Replay ? nullptr : m_Devices.watcher,
-                    volumes,
-                    m_Devices.stagingFolders,
-                    m_Recorder ? m_RecordingCopy.get() : m_Devices.fileCopy,
-                    m_Devices.deviceTable,
-                    m_Devices.deviceTableLocations,
-                    m_Devices.replySilenceLimit};
+    return AppSeams{*bus, *usb, m_Replay ? nullptr : m_Devices.watcher, volumes, m_Devices.stagingFolders,
+                    m_Recorder ? m_RecordingCopy.get() : m_Devices.fileCopy, m_Devices.deviceTable,
+                    m_Devices.deviceTableLocations, m_Devices.replySilenceLimit,
+                    // A replay writes to no device: nothing to keep the machine up for.
+                    m_Replay ? nullptr : m_Devices.shutdownBlocker};
 }
 
 std::vector<std::wstring> CDeviceRecording::Notices() const

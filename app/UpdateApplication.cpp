@@ -54,6 +54,9 @@ CUpdateApplication::CUpdateApplication(const AppSeams& seams, IFrontEnd& frontEn
 {
     // The dialog's reset: no update running, a version query outstanding, no stream.
     m_Core->engine.ResetUpdateContext();
+    const auto activity = [this](bool running) { OnUpdateActivity(running); };
+    m_Core->engine.SetUpdateActivity(activity);
+    m_Core->driveCopy.SetUpdateActivity(activity);
 }
 
 CUpdateApplication::~CUpdateApplication()
@@ -218,7 +221,7 @@ void CUpdateApplication::ShowStatusLine(bool show)
         std::lock_guard lock(m_StateMutex);
         line.text = m_State.statusText;
     } else if (problem.kind == HidFailureKind::PermissionDenied) {
-        line = {LoadText(TextReceiverNoAccess), LoadText(TextReceiverNoAccessHelp)};
+        line = {LoadText(TextReceiverRefused), LoadText(TextReceiverRefusedHelp)};
     }
     {
         std::lock_guard lock(m_StateMutex);
@@ -262,4 +265,18 @@ void CUpdateApplication::SetProgress(unsigned position)
         m_State.progress = progress;
     }
     m_FrontEnd.ShowProgress(progress);
+}
+
+void CUpdateApplication::OnUpdateActivity(bool running)
+{
+    IShutdownBlocker* blocker = m_Core->seams.shutdownBlocker;
+    if (blocker == nullptr)
+        return;
+    std::lock_guard lock(m_BlockMutex);
+    if (running) {
+        if (m_RunningUpdates++ == 0)
+            blocker->Block(LoadText(TextAppName), LoadText(TextUpdateBlocksShutdown));
+    } else if (m_RunningUpdates > 0 && --m_RunningUpdates == 0) {
+        blocker->Unblock();
+    }
 }

@@ -112,12 +112,18 @@ private:
     void SetProgress(unsigned position) override;
 
     void DrawStatusLine(const StatusLine& line, std::optional<std::wstring> statusText = std::nullopt);
+    // An update (over HID or a drive copy) began or ended: the seams' shutdown blocker holds
+    // while any runs.
+    void OnUpdateActivity(bool running);
     bool TableIsBad() const;
 
     IFrontEnd& m_FrontEnd;
 
     mutable std::mutex m_StateMutex;
     AppState m_State;  // guarded by m_StateMutex
+
+    std::mutex m_BlockMutex;  // taken on workers only
+    int m_RunningUpdates = 0;  // guarded by m_BlockMutex
 
     // The device, the drive copy and the engine, which the front ends never reach themselves.
     struct Core;

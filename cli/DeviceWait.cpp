@@ -12,7 +12,7 @@ WaitEnd WaitForDevice(const std::function<bool()>& done, CInterrupts& interrupts
         if (done())
             return WaitEnd::Done;
         const int presses = interrupts.Count() - pressesBefore;
-        if (presses >= pressesToStop)
+        if (presses >= pressesToStop || interrupts.StopRequested() != StopReason::None)
             return WaitEnd::Interrupted;
         if (presses > warned) {
             warned = presses;

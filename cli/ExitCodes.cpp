@@ -1,6 +1,6 @@
 #include "cli/ExitCodes.h"
 
-int ExitCodeFor(const UpdateOutcome& outcome)
+int ExitCodeFor(const UpdateOutcome& outcome, StopReason stop)
 {
     switch (outcome.ending) {
     case UpdateEnding::Succeeded:
@@ -13,8 +13,13 @@ int ExitCodeFor(const UpdateOutcome& outcome)
     case UpdateEnding::NoDeviceDrive:
         return ExitNoDevice;
     case UpdateEnding::Stopped:
-        return ExitInterrupted;
+        return stop == StopReason::None ? ExitInterrupted : ExitTerminated;
     default:
         return ExitFailure;
     }
+}
+
+int InterruptedExitCode(const CInterrupts& interrupts)
+{
+    return interrupts.StopRequested() == StopReason::None ? ExitInterrupted : ExitTerminated;
 }

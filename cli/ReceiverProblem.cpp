@@ -1,14 +1,18 @@
 #include "cli/ReceiverProblem.h"
 
 #include "common/Texts.h"
+#include "common/WidePath.h"
 
 namespace {
 
-// The text, then the system's own words as hidapi gives them (plain ASCII in practice).
+// The text, then the system's own words, in UTF-8 (on Windows in the system's language).
 std::wstring WithSystemWords(std::wstring text, const HidFailure& failure)
 {
-    if (!failure.text.empty())
-        text += L" (" + std::wstring(failure.text.begin(), failure.text.end()) + L")";
+    if (!failure.text.empty()) {
+        const std::u8string utf8(failure.text.begin(), failure.text.end());
+        const auto words = WideFromPath(std::filesystem::path(utf8));
+        text += L" (" + words.value_or(std::wstring(failure.text.begin(), failure.text.end())) + L")";
+    }
     return text;
 }
 
@@ -17,7 +21,7 @@ std::wstring WithSystemWords(std::wstring text, const HidFailure& failure)
 std::wstring ReceiverProblemText(const HidFailure& failure)
 {
     if (failure.kind == HidFailureKind::PermissionDenied)
-        return LoadText(TextReceiverNoAccessHelp);
+        return LoadText(TextReceiverRefusedHelp);
     return WithSystemWords(LoadText(TextReceiverCannotBeOpened), failure);
 }
 

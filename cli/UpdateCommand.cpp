@@ -2,11 +2,13 @@
 // HID update for the receiver, the drive copy for a drive-copy model.
 #include "app/UpdateApplication.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleAnswer.h"
 #include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
 #include "cli/FileArgument.h"
 #include "cli/ImageProblemText.h"
 #include "cli/ReceiverProblem.h"
+#include "cli/StopReason.h"
 #include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
@@ -35,17 +37,16 @@ Answer Confirm(CommandContext& context, const std::wstring& question, bool yes)
 {
     if (yes) {
         context.messages.Message(question);
-        return Answer::Yes;
+        // The system may have asked the program to end before anything reached the device.
+        return context.interrupts.StopRequested() == StopReason::None ? Answer::Yes : Answer::Interrupted;
     }
     context.messages.Ask(question + L" " + LoadText(TextContinueQuestion));
-    const int pressesBefore = context.interrupts.Count();
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(context.in, line));
-    if (context.interrupts.Count() != pressesBefore)
+    const ConsoleAnswer answer = ReadConsoleAnswer(context.in, context.interrupts);
+    if (answer.end == ConsoleAnswer::End::Interrupted)
         return Answer::Interrupted;
-    if (!read)
+    if (answer.end == ConsoleAnswer::End::Closed)
         return Answer::InputClosed;
-    return IsYes(line) ? Answer::Yes : Answer::No;
+    return IsYes(answer.line) ? Answer::Yes : Answer::No;
 }
 
 }  // namespace
@@ -96,8 +97,9 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
             return ExitNotConfirmed;
         case Answer::Interrupted:
             context.messages.Message(L"");
+            TellStopReason(context.messages, context.interrupts);
             context.messages.Message(LoadText(TextNotConfirmed));
-            return ExitInterrupted;
+            return InterruptedExitCode(context.interrupts);
         }
         user.SetConfirmedImage(*inspection.record);
     }
@@ -106,16 +108,18 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
     app.OnUpdateButton();
     WaitForDevice([&] { return !app.WorkersRunning(); }, context.interrupts, pressesBefore, 2, context.messages,
                   LoadText(TextInterruptWarning));
-    // After a second Ctrl-C the workers end after their current pass and are joined; an
-    // update that had ended its own way by then keeps its outcome.
+    // After a second Ctrl-C (or the system's request to end) the workers end after their
+    // current pass and are joined; an update that had ended its own way by then keeps its outcome.
     app.Close();
 
     const UpdateOutcome outcome = app.LastOutcome().value_or(UpdateOutcome{UpdateEnding::Stopped});
-    if (outcome.ending == UpdateEnding::Stopped)
+    if (outcome.ending == UpdateEnding::Stopped) {
+        TellStopReason(context.messages, context.interrupts);
         context.messages.Message(LoadText(TextUpdateStopped));
+    }
     if (outcome.ending == UpdateEnding::ChannelNotOpened)
         context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
     if (outcome.ending == UpdateEnding::ReportNotWritten)
         context.messages.Message(ReportNotWrittenText(app.ChannelFailure()));
-    return ExitCodeFor(outcome);
+    return ExitCodeFor(outcome, context.interrupts.StopRequested());
 }

@@ -6,6 +6,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
 #include "cli/ReceiverProblem.h"
+#include "cli/StopReason.h"
 #include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
@@ -59,8 +60,10 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
     // The query's worker ends here, answered or not; the device is only read from.
     app.Close();
     const AppState state = app.State();
-    if (end == WaitEnd::Interrupted && !state.versionWord)
-        return ExitInterrupted;
+    if (end == WaitEnd::Interrupted && !state.versionWord) {
+        TellStopReason(context.messages, context.interrupts);
+        return InterruptedExitCode(context.interrupts);
+    }
     if (!state.versionWord)
         return fail(TextReceiverSilent, scan.receiverPath, ExitNoAnswer);
 

@@ -1,15 +1,18 @@
 // orvane-update-cli on the machine's own devices and drives.
 #include "app/MachineSeams.h"
 #include "cli/CommandLine.h"
+#include "cli/TerminalShutdownBlocker.h"
 
 #ifdef _WIN32
 #include "cli/windows/ConsoleOutput.h"
 #include "cli/windows/WideCommandLine.h"
+#include "drivecopy/windows/QuietDriveErrors.h"
 #else
 #include <unistd.h>
 #endif
 
 #include <iostream>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -20,9 +23,12 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 {
     IgnoreBrokenPipes();
     CMachineSeams machine;
+    const std::unique_ptr<IShutdownBlocker> shutdownBlocker = MakeTerminalShutdownBlocker();
+    AppSeams seams = machine.Seams();
+    seams.shutdownBlocker = shutdownBlocker.get();
     CInterrupts interrupts;
     const CliStreams streams{std::cin, out, err, errIsTerminal};
-    return RunCommandLine(arguments, streams, machine.Seams(), interrupts, CliOptions{true});
+    return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{true});
 }
 
 }  // namespace
@@ -32,6 +38,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 // through the console's wide API, or as UTF-8 into a file or a pipe.
 int wmain(int argc, wchar_t** argv)
 {
+    QuietDriveErrorsForTheProcess();
     CConsoleOutput outText(GetStdHandle(STD_OUTPUT_HANDLE));
     CConsoleOutput errText(GetStdHandle(STD_ERROR_HANDLE));
     std::ostream out(&outText);

@@ -1,7 +1,8 @@
 // The tool's string table. Every text exists twice: id 3000 + n in Simplified Chinese and
 // id 4000 + n in English; callers ask for the short number n through LoadText.
 // Texts 40 and up report outcomes that the first Windows release left silent; 100 to 146
-// belong to the terminal front end; 150 to 166 to recording and replaying the device exchange.
+// belong to the terminal front end; 150 to 166 to recording and replaying the device exchange;
+// 170 to 176 to the machine going away during an update.
 #include "common/StringTable.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ constexpr Entry kEntries[] = {
     {3132, L"在标准输出上输出一个 JSON 文档"},
     {3133, L"等待接收器应答的秒数"},
     {3134, L"显示程序版本并退出"},
-    {3135, L"退出码：0 成功；1 升级失败或其他错误；2 命令行或设备表无效；3 没有升级设备或接收器（或无法打开）；4 接收器没有应答；5 文件被拒绝；6 未确认版本；130 被 Ctrl-C 中断。\n结果输出到标准输出，消息输出到标准错误。"},
+    {3135, L"退出码：0 成功；1 升级失败或其他错误；2 命令行或设备表无效；3 没有升级设备或接收器（或无法打开）；4 接收器没有应答；5 文件被拒绝；6 未确认版本；130 被 Ctrl-C 中断；143 因系统要求程序结束而停止（SIGTERM；在 Windows 上为关闭控制台、注销或关机）。\n结果输出到标准输出，消息输出到标准错误。"},
     {3136, L"标准输入已关闭：无法确认版本。"},
     {3137, L"显示此帮助并退出"},
     {3138, L"显示当前使用的设备表及其来源"},
@@ -113,6 +114,13 @@ constexpr Entry kEntries[] = {
     {3164, L"回放的时间：immediate（立即应答，默认）或 recorded（保持记录的间隔）"},
     {3165, L"无法打开该文件。"},
     {3166, L"无法回放记录文件 %1：%2"},
+    {3170, L"正在更新设备固件"},
+    {3171, L"程序收到了结束请求（SIGTERM）。"},
+    {3172, L"控制台窗口已关闭。"},
+    {3173, L"用户正在注销。"},
+    {3174, L"系统正在关机。"},
+    {3175, L"无法访问接收器"},
+    {3176, L"已连接接收器，但 Windows 拒绝打开它（拒绝访问）。请关闭可能正在使用该接收器的其他程序，然后重新插入接收器。"},
     {4016, L"1.  Connect the receiver to the USB port of your PC, then press\r\n   the Home button to turn on the controller.\r\n\r\n2. Ensure the controller is connected to the receiver, then keep\r\n   holding Select + Home buttons for 3 seconds.\r\n\r\n3. Click \"USB Update\" button and select firmware file(.dat)."},
     {4017, L"Open file error! Please check the file!"},
     {4023, L"Orvane Update"},
@@ -178,7 +186,7 @@ constexpr Entry kEntries[] = {
     {4132, L"Print one JSON document on standard output"},
     {4133, L"Seconds to wait for the receiver's answer"},
     {4134, L"Print the program's version and exit"},
-    {4135, L"Exit codes: 0 success; 1 update failed or other failure; 2 invalid command line or device table; 3 no update device or receiver (or it cannot be opened); 4 the receiver did not answer; 5 file refused; 6 version not confirmed; 130 stopped with Ctrl-C.\nResults go to standard output, messages to standard error."},
+    {4135, L"Exit codes: 0 success; 1 update failed or other failure; 2 invalid command line or device table; 3 no update device or receiver (or it cannot be opened); 4 the receiver did not answer; 5 file refused; 6 version not confirmed; 130 stopped with Ctrl-C; 143 stopped because the system asked the program to end (SIGTERM; on Windows the console closed, logoff or shutdown).\nResults go to standard output, messages to standard error."},
     {4136, L"Standard input is closed: the version cannot be confirmed."},
     {4137, L"Print this help and exit"},
     {4138, L"Show the device table in force and where it came from"},
@@ -207,6 +215,13 @@ constexpr Entry kEntries[] = {
     {4164, L"Replay timing: immediate (answers at once, the default) or recorded (keeps the recorded gaps)"},
     {4165, L"The file cannot be opened."},
     {4166, L"The recording %1 cannot be replayed: %2"},
+    {4170, L"Updating a device's firmware"},
+    {4171, L"The program was asked to end (SIGTERM)."},
+    {4172, L"The console window was closed."},
+    {4173, L"The user is logging off."},
+    {4174, L"The system is shutting down."},
+    {4175, L"No access to the receiver"},
+    {4176, L"The receiver is connected, but Windows refuses to open it (access denied). Close any other program that may be using the receiver, then plug the receiver in again."},
 };
 // clang-format on
 

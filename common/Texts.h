@@ -138,4 +138,25 @@ enum TextId : int {
     TextHelpReplayTiming = 164,
     TextRecordingCannotOpen = 165,
     TextRecordingFileCannotBeReplayed = 166,
+    // The machine going away during an update: why shutdown is blocked, and why the terminal
+    // stopped an update (the system asked the program to end).
+    TextUpdateBlocksShutdown = 170,
+    TextStopTerminated = 171,
+    TextStopConsoleClosed = 172,
+    TextStopLoggingOff = 173,
+    TextStopShuttingDown = 174,
+    // The receiver may not be opened on Windows: the status line's short form and the whole
+    // explanation (Linux names the udev rule instead, texts 60 and 61).
+    TextReceiverRefusedWindows = 175,
+    TextReceiverRefusedWindowsHelp = 176,
 };
+
+// A receiver this user may not open, as the status line says it and its whole explanation:
+// on Linux the udev rule is missing; on Windows the system or another program refuses it.
+#ifdef _WIN32
+constexpr TextId TextReceiverRefused = TextReceiverRefusedWindows;
+constexpr TextId TextReceiverRefusedHelp = TextReceiverRefusedWindowsHelp;
+#else
+constexpr TextId TextReceiverRefused = TextReceiverNoAccess;
+constexpr TextId TextReceiverRefusedHelp = TextReceiverNoAccessHelp;
+#endif

@@ -95,6 +95,20 @@ bool CHid::DeviceGone() const
     return m_bGone;
 }
 
+void CHid::StopIo()
+{
+    HandlePtr writeHandle;
+    HandlePtr readHandle;
+    {
+        std::lock_guard lock(m_HandleMutex);
+        writeHandle = m_hWriteHandle;
+        readHandle = m_hReadHandle;
+    }
+    for (const HandlePtr& handle : {writeHandle, readHandle})
+        if (handle)
+            handle->Abort();
+}
+
 CHid::HandlePtr CHid::CurrentWriteHandle(std::uint64_t& generation) const
 {
     std::lock_guard lock(m_HandleMutex);

@@ -64,6 +64,9 @@ public:
 
     // True once a read or write has seen the open receiver unplugged (until the next open).
     bool DeviceGone() const;
+    // Closing: a read or write on the open pair that waits on the device ends at once and
+    // fails, and so does every later one on that pair.
+    void StopIo();
 
     // --- discovery ---
     int FindUpdateDevice();

@@ -65,6 +65,12 @@ public:
 
     // Why the last Write or Read on this handle failed (hid_error on the device).
     virtual HidFailure LastFailure() const { return {}; }
+
+    // The handle is being given up (the program is closing): a read or write that waits on the
+    // device on another thread ends at once and fails, and so does every later one. A handle
+    // whose system calls cannot be cut short (hidraw: the kernel bounds a write by 5 s) does
+    // nothing here.
+    virtual void Abort() {}
 };
 
 class IHidBus {

@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -71,8 +72,17 @@ UpdateOutcome CDriveCopy::RunDriveCopy()
     }
 
     std::filesystem::path stagingTried;
+    if (m_Activity)
+        m_Activity(true);
     const UpdateEnding ending = StageAndCopy(*image, stagingTried);
+    if (m_Activity)
+        m_Activity(false);
     return ShowResult(ending, stagingTried);
+}
+
+void CDriveCopy::SetUpdateActivity(UpdateActivity activity)
+{
+    m_Activity = std::move(activity);
 }
 
 UpdateEnding CDriveCopy::StageAndCopy(const std::vector<std::uint8_t>& image, std::filesystem::path& tried) const

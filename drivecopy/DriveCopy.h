@@ -5,6 +5,7 @@
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 
+#include "common/UpdateActivity.h"
 #include "common/UpdateOutcome.h"
 #include "common/UserInterface.h"
 
@@ -25,6 +26,10 @@ public:
     // the process; a second one meanwhile is refused with a message and touches nothing.
     UpdateOutcome RunDriveCopy();
 
+    // Told when the staging and the copy begin and when they have ended, before the result
+    // message. Set before any run.
+    void SetUpdateActivity(UpdateActivity activity);
+
     // The device's drive, or an empty string when none is attached.
     std::wstring FindDeviceDrive() const;
 
@@ -39,4 +44,5 @@ private:
     const IVolumeList& m_Volumes;
     std::vector<std::filesystem::path> m_StagingFolders;
     const IFileCopy& m_Copier;
+    UpdateActivity m_Activity;
 };

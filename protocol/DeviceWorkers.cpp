@@ -37,6 +37,8 @@ void CUpdateEngine::Shutdown()
 {
     m_Closing = true;
     m_Context.StopFlag = 1;
+    // A write that waits for a receiver slow to take it is not waited out.
+    m_Hid.StopIo();
     // A worker that is just ending may still start another (a deferred version query);
     // StartWorker refuses once closing has begun, so this ends after a round or two.
     for (;;) {
@@ -146,6 +148,9 @@ void CUpdateEngine::OnUpdateButton()
 
 unsigned CUpdateEngine::UpdateThread()
 {
+    // From here until the outcome is known the machine should not go down under the update.
+    if (!Closing())
+        BeginActivity();
     bool requested = false;
     {
         // The update runs from its request on, so a ready status that another worker reads

@@ -267,11 +267,34 @@ void CUpdateEngine::BeginOutcome()
 
 void CUpdateEngine::NoteEnding(UpdateOutcome outcome)
 {
-    std::lock_guard lock(m_OutcomeMutex);
-    if (m_EndingNoted)
+    {
+        std::lock_guard lock(m_OutcomeMutex);
+        if (!m_EndingNoted) {
+            m_LastOutcome = outcome;
+            m_EndingNoted = true;
+        }
+    }
+    // The outcome is known: whatever message follows, the device is no longer being worked on.
+    EndActivity();
+}
+
+void CUpdateEngine::SetUpdateActivity(UpdateActivity activity)
+{
+    m_Activity = std::move(activity);
+}
+
+void CUpdateEngine::BeginActivity()
+{
+    if (m_ActivityBegun.exchange(true) || !m_Activity)
         return;
-    m_LastOutcome = outcome;
-    m_EndingNoted = true;
+    m_Activity(true);
+}
+
+void CUpdateEngine::EndActivity()
+{
+    if (!m_ActivityBegun.exchange(false) || !m_Activity)
+        return;
+    m_Activity(false);
 }
 
 std::optional<UpdateOutcome> CUpdateEngine::LastOutcome() const

@@ -3,6 +3,7 @@
 // an update as the receiver asks for it (image selection, the paced stream, the outcome), and
 // the worker threads that talk to the receiver. It reaches the user only through
 // IUserInterface and the receiver only through CHid.
+#include "common/UpdateActivity.h"
 #include "common/UpdateOutcome.h"
 #include "protocol/UpdateContext.h"
 
@@ -85,6 +86,10 @@ public:
     using Clock = std::chrono::steady_clock;
     void SetClock(std::function<Clock::time_point()> now);
 
+    // Told when the update worker begins (before it asks the receiver to update) and when the
+    // update's outcome is known (before its message is shown). Set before any worker starts.
+    void SetUpdateActivity(UpdateActivity activity);
+
     // True while a worker thread of any kind has not ended yet.
     bool WorkersRunning() const;
     // True from the Update button's start of an update worker until its loop has ended.
@@ -164,13 +169,18 @@ private:
     void ShowVersion(std::uint32_t versionWord);
     // A new update begins: it has no outcome yet.
     void BeginOutcome();
-    // The update's outcome; only its first ending counts.
+    // The update's outcome; only its first ending counts. Ends the update's activity.
     void NoteEnding(UpdateOutcome outcome);
+    void BeginActivity();
+    // Once per BeginActivity, whichever ending comes first.
+    void EndActivity();
 
     CHid& m_Hid;
     IUserInterface& m_Ui;
     UpdateContext m_Context;
     DriveCopyRun m_DriveCopy;
+    UpdateActivity m_Activity;  // set before any worker starts
+    std::atomic<bool> m_ActivityBegun{false};
     UpdateOutcome m_SelectionRefusal;  // why the last SelectImage returned 0
 
     mutable std::mutex m_OutcomeMutex;

@@ -3,6 +3,7 @@
 #include "app/MachineSeams.h"
 #include "common/OrvaneVersion.h"
 #include "common/Texts.h"
+#include "qt/QtLogindInhibitor.h"
 #include "qt/UpdateDlg.h"
 
 #include <QMessageBox>
@@ -44,7 +45,11 @@ bool CUpdateApp::InitInstance()
     for (const std::wstring& notice : machine.StartNotices())
         Tell(notice, QMessageBox::Information);
     {
-        CUpdateDlg dialog(machine.Seams());
+        // Shutdown and sleep wait while an update runs (a logind lock, where logind is there).
+        CQtLogindInhibitor shutdownBlocker;
+        AppSeams seams = machine.Seams();
+        seams.shutdownBlocker = &shutdownBlocker;
+        CUpdateDlg dialog(seams);
         dialog.exec();
     }
     for (const std::wstring& note : machine.Finish())

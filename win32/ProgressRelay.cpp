@@ -24,7 +24,12 @@ void CProgressRelay::Publish(unsigned position)
 
 unsigned CProgressRelay::Take()
 {
-    m_Queued.store(false, std::memory_order_release);
-    m_Unsent.store(false, std::memory_order_release);
+    // Exchanges, not stores: a store may become visible only after the load of the latest
+    // position below, and a publisher that still saw the mark set in between would leave its
+    // position to this Take, which had already read the one before. The exchange on m_Queued
+    // either comes before the publisher's (which then sees the mark cleared and notifies anew)
+    // or after it, reading what the publisher wrote, and with it the position published first.
+    m_Queued.exchange(false, std::memory_order_acq_rel);
+    m_Unsent.exchange(false, std::memory_order_acq_rel);
     return m_Latest.load(std::memory_order_acquire);
 }

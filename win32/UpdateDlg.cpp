@@ -69,6 +69,13 @@ std::wstring FilterList(const std::wstring& filterText, const std::wstring& patt
     return list;  // the string's own terminator ends the list
 }
 
+// The seams with the window's own shutdown blocker.
+AppSeams WithShutdownBlocker(AppSeams seams, IShutdownBlocker& blocker)
+{
+    seams.shutdownBlocker = &blocker;
+    return seams;
+}
+
 bool IsIgnoredKey(WPARAM key)
 {
     switch (key) {
@@ -91,7 +98,7 @@ bool IsIgnoredKey(WPARAM key)
 
 CUpdateDlg::CUpdateDlg(const AppSeams& seams)
     : m_Progress([this] { return m_hWnd != nullptr && PostMessageW(m_hWnd, WmShowProgress, 0, 0) != FALSE; })
-    , m_App(seams, *this)
+    , m_App(WithShutdownBlocker(seams, m_SessionEndBlock), *this)
 {
     // Every text of the tool, also those the workers and the drive copy show, follows the
     // system's UI language, as the window's own do.
@@ -191,6 +198,16 @@ INT_PTR CUpdateDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OnClose();
         return TRUE;
+    case WM_QUERYENDSESSION:
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, m_SessionEndBlock.SessionMayEnd());
+        return TRUE;
+    case WM_ENDSESSION:
+        OnEndSession(wParam != FALSE);
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, 0);
+        return TRUE;
+    case CSessionEndBlock::Message:
+        m_SessionEndBlock.OnMessage(wParam, lParam);
+        return TRUE;
     case WmShowProgress:
         ShowProgress();
         return TRUE;
@@ -226,6 +243,7 @@ BOOL CUpdateDlg::OnInitDialog()
 
     SetWindowTextW(m_hWnd, MainWindowTitle(LoadText(TextAppName)).c_str());
 
+    m_SessionEndBlock.Attach(m_hWnd);
     // The application reset the update context when it was made; now the first device check.
     m_App.Start(this);
     // A bad device table file: said in the window's own prompt once the window is up.
@@ -287,6 +305,18 @@ void CUpdateDlg::OnClose()
 {
     EndWorkers();
     m_Ended = true;
+}
+
+void CUpdateDlg::OnEndSession(bool ending)
+{
+    // Windows ends the process soon after this returns: the update stops cleanly first.
+    if (!ending)
+        return;
+    EndWorkers();
+    m_Ended = true;
+    // The message came sent, not posted: the dialog's loop looks at m_Ended once it has a
+    // message to take.
+    PostMessageW(m_hWnd, WM_NULL, 0, 0);
 }
 
 void CUpdateDlg::EndWorkers()

@@ -12,11 +12,16 @@
 // waiting (CProgressRelay). Closing ends every worker first: the open modal windows are
 // closed, the GUI thread keeps serving the workers' window calls while it waits for them,
 // and only then does the window go.
+//
+// The end of the session: while an update runs the window refuses it and says why
+// (CSessionEndBlock); when the session ends all the same (WM_ENDSESSION), it stops the update
+// and ends every worker before the process goes.
 #include "app/AppSeams.h"
 #include "app/FrontEnd.h"
 #include "app/UpdateApplication.h"
 #include "win32/ModalGuard.h"
 #include "win32/ProgressRelay.h"
+#include "win32/SessionEndBlock.h"
 
 #include <windows.h>
 
@@ -83,6 +88,8 @@ private:
     void OnPaint();
     void OnLButtonDown(WPARAM wParam, LPARAM lParam);
     void OnClose();
+    // WM_ENDSESSION: ending is TRUE when the session really ends.
+    void OnEndSession(bool ending);
     // Closing: no new modal window, the open ones closed, every worker ended and joined while
     // the GUI thread goes on serving their window calls.
     void EndWorkers();
@@ -109,6 +116,7 @@ private:
     FileChooser m_FileChooser;
     CModalGuard m_Guard;
     CProgressRelay m_Progress;
+    CSessionEndBlock m_SessionEndBlock;
 
     // The workers reach the window through the application; it is declared last so that it
     // is built after everything it draws on, and the destructor joins its workers first.

@@ -46,14 +46,15 @@ NotificationDeviceWatcher::~NotificationDeviceWatcher()
 
 bool NotificationDeviceWatcher::Start()
 {
-    std::unique_lock lock(m_Mutex);
-    if (m_State == State::Running)
-        return true;
-    if (m_Thread.joinable()) {
-        lock.unlock();
-        Stop();
-        lock.lock();
+    std::lock_guard whole(m_StartStopMutex);
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_State == State::Running)
+            return true;
     }
+    if (m_Thread.joinable())
+        StopLocked();
+    std::unique_lock lock(m_Mutex);
     m_State = State::Starting;
     m_Thread = std::thread(&NotificationDeviceWatcher::Run, this);
     m_Ready.wait(lock, [this] { return m_State != State::Starting; });
@@ -103,6 +104,12 @@ void NotificationDeviceWatcher::Run()
 }
 
 void NotificationDeviceWatcher::Stop()
+{
+    std::lock_guard whole(m_StartStopMutex);
+    StopLocked();
+}
+
+void NotificationDeviceWatcher::StopLocked()
 {
     {
         std::lock_guard lock(m_Mutex);

@@ -17,7 +17,8 @@ public:
     NotificationDeviceWatcher& operator=(const NotificationDeviceWatcher&) = delete;
 
     // Starts the thread, its window and the registration for every device interface class;
-    // false when any of them fails. Starting a started watcher keeps it running.
+    // false when any of them fails. Starting a started watcher keeps it running. Start and
+    // Stop may be called from any threads, also at the same time.
     bool Start() override;
     void Stop() override;
     // There is no descriptor on Windows: -1. Listeners use the events-waiting handler.
@@ -30,8 +31,14 @@ public:
 
 private:
     void Run();
+    // Stop, with m_StartStopMutex held.
+    void StopLocked();
 
-    std::thread m_Thread;
+    // Start and Stop one at a time, each whole: a Stop that comes while a Start is still
+    // starting waits for it, then finds the window to close (else it would join a message
+    // loop that nobody ends). Never taken on the watcher's thread.
+    std::mutex m_StartStopMutex;
+    std::thread m_Thread;  // guarded by m_StartStopMutex
     void* m_Window = nullptr;  // HWND, owned by the thread; guarded by m_Mutex
 
     std::mutex m_Mutex;

@@ -1,9 +1,11 @@
 #include "device/windows/WinHidBus.h"
 
+#include "device/InstanceId.h"
 #include "device/windows/HidApi.h"
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -14,6 +16,30 @@ bool MeansUnplugged(DWORD error)
     return error == ERROR_DEVICE_NOT_CONNECTED || error == ERROR_GEN_FAILURE || error == ERROR_BAD_COMMAND
            || error == ERROR_INVALID_HANDLE;
 }
+
+// The system's own words for an error, in its language, with the error's number.
+std::string SystemWords(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring words = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
+    if (text != nullptr)
+        LocalFree(text);
+    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
+        words.pop_back();
+    const std::string number = "error " + std::to_string(error);
+    return words.empty() ? number : Utf8FromWide(words) + " (" + number + ")";
+}
+
+HidFailure WinFailure(DWORD error)
+{
+    return {HidFailureKindOfWinError(error), SystemWords(error)};
+}
+
+// The open that failed last on this thread: scans and workers open on different threads.
+thread_local HidFailure lastOpenFailure;
 
 // How long a cancelled read or write is given to finish. Until it has, the system may still
 // write into its buffer and record, so they are neither reused nor freed.
@@ -44,11 +70,12 @@ public:
     // has finished since, or within waitMs (its outcome no longer matters). Waiting keeps
     // the caller's pace: a slot that stays busy costs each call its wait, as a device that
     // does not answer would.
-    bool Free(HANDLE file, DWORD waitMs)
+    bool Free(HANDLE file, DWORD waitMs, HANDLE abort)
     {
         if (!m_InFlight)
             return true;
-        if (WaitForSingleObject(m_Event, waitMs) != WAIT_OBJECT_0)
+        const HANDLE events[] = {m_Event, abort};
+        if (WaitForMultipleObjects(2, events, FALSE, waitMs) != WAIT_OBJECT_0)
             return false;
         DWORD ignored = 0;
         GetOverlappedResult(file, &m_Record, &ignored, FALSE);
@@ -71,12 +98,13 @@ public:
         Stuck,  // cancelled, but not finished within the cancel limit; the slot stays in flight
     };
 
-    // Waits for the started I/O at most limitMs; one that has not finished by then is
-    // cancelled and given the cancel limit to finish. An I/O that finished between the wait and
-    // the cancel counts as done.
-    Outcome Wait(HANDLE file, DWORD limitMs, DWORD& transferred, DWORD& error, bool& waitedOut)
+    // Waits for the started I/O at most limitMs, or until abort is set; one that has not
+    // finished by then is cancelled and given the cancel limit to finish. An I/O that finished
+    // between the wait and the cancel counts as done.
+    Outcome Wait(HANDLE file, DWORD limitMs, HANDLE abort, DWORD& transferred, DWORD& error, bool& waitedOut)
     {
-        waitedOut = WaitForSingleObject(m_Event, limitMs) != WAIT_OBJECT_0;
+        const HANDLE events[] = {m_Event, abort};
+        waitedOut = WaitForMultipleObjects(2, events, FALSE, limitMs) != WAIT_OBJECT_0;
         if (waitedOut) {
             CancelIoEx(file, &m_Record);
             if (WaitForSingleObject(m_Event, CancelLimitMs) != WAIT_OBJECT_0) {
@@ -103,8 +131,9 @@ private:
 };
 
 // One open HID interface. The handle is overlapped: a read waits at most its timeout, a write
-// at most the write limit; either is cancelled then. Reads and writes each have their own
-// event, record and buffer, so one reader and one writer may use the handle at the same time.
+// at most the write limit, either at most until Abort; it is cancelled then. Reads and writes
+// each have their own event, record and buffer, so one reader and one writer may use the
+// handle at the same time.
 class WinHidHandle : public IHidHandle {
 public:
     // The handle's object, taking the file over; nullptr (the file closed) when its events
@@ -112,7 +141,7 @@ public:
     static std::unique_ptr<WinHidHandle> Make(HANDLE file, DWORD writeLimitMs)
     {
         auto handle = std::unique_ptr<WinHidHandle>(new WinHidHandle(file, writeLimitMs));
-        if (!handle->m_Reading->Made() || !handle->m_Writing->Made())
+        if (!handle->m_Reading->Made() || !handle->m_Writing->Made() || handle->m_Abort == nullptr)
             return nullptr;
         return handle;
     }
@@ -130,6 +159,8 @@ public:
             if (!(*io)->Settled())
                 static_cast<void>(io->release());
         }
+        if (m_Abort != nullptr)
+            CloseHandle(m_Abort);
     }
     WinHidHandle(const WinHidHandle&) = delete;
     WinHidHandle& operator=(const WinHidHandle&) = delete;
@@ -138,8 +169,8 @@ public:
     {
         // The report is copied: a write given up keeps nothing of the caller's.
         OverlappedIo& io = *m_Writing;
-        if (!io.Free(m_Handle, m_WriteLimitMs))
-            return HidWriteResult::Error;  // an earlier write the device never took still hangs
+        if (Aborted() || !io.Free(m_Handle, m_WriteLimitMs, m_Abort))
+            return HidWriteResult::Error;  // closing, or an earlier write the device never took still hangs
         io.Buffer().assign(report, report + length);
         if (!WriteFile(m_Handle, io.Buffer().data(), static_cast<DWORD>(length), nullptr, io.Prepare())
             && GetLastError() != ERROR_IO_PENDING)
@@ -147,7 +178,7 @@ public:
         DWORD written = 0;
         DWORD error = 0;
         bool waitedOut = false;
-        switch (io.Wait(m_Handle, m_WriteLimitMs, written, error, waitedOut)) {
+        switch (io.Wait(m_Handle, m_WriteLimitMs, m_Abort, written, error, waitedOut)) {
         case OverlappedIo::Outcome::Done:
             return HidWriteResult::Written;
         case OverlappedIo::Outcome::Failed:
@@ -163,30 +194,32 @@ public:
         // The handle's own buffer and record: a read given up leaves the caller's buffer alone.
         OverlappedIo& io = *m_Reading;
         const DWORD limit = timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs);
-        if (!io.Free(m_Handle, limit))
+        if (Aborted())
+            return HidReadResult::Error;
+        if (!io.Free(m_Handle, limit, m_Abort))
             return HidReadResult::Timeout;  // an earlier read still hangs after its cancel
         if (io.Buffer().size() < capacity)
             io.Buffer().resize(capacity);
         if (!ReadFile(m_Handle, io.Buffer().data(), static_cast<DWORD>(capacity), nullptr, io.Prepare())
             && GetLastError() != ERROR_IO_PENDING)
-            return MeansUnplugged(GetLastError()) ? HidReadResult::Gone : HidReadResult::Error;
+            return ReadFailure(GetLastError());
 
         DWORD read = 0;
         DWORD error = 0;
         bool waitedOut = false;
-        switch (io.Wait(m_Handle, limit, read, error, waitedOut)) {
+        switch (io.Wait(m_Handle, limit, m_Abort, read, error, waitedOut)) {
         case OverlappedIo::Outcome::Done:
             break;
         case OverlappedIo::Outcome::Failed:
             if (error == ERROR_OPERATION_ABORTED)
-                return waitedOut ? HidReadResult::Timeout : HidReadResult::Error;
-            return MeansUnplugged(error) ? HidReadResult::Gone : HidReadResult::Error;
+                return waitedOut && !Aborted() ? HidReadResult::Timeout : HidReadResult::Error;
+            return ReadFailure(error);
         case OverlappedIo::Outcome::Stuck:
             return HidReadResult::Error;
         }
         // A report that came between the wait and the cancel is passed on, not lost.
         if (read == 0)
-            return waitedOut ? HidReadResult::Timeout : HidReadResult::Error;
+            return waitedOut && !Aborted() ? HidReadResult::Timeout : HidReadResult::Error;
         std::copy_n(io.Buffer().begin(), read, buffer);
         length = read;
         return HidReadResult::Report;
@@ -203,6 +236,14 @@ public:
         return true;
     }
 
+    HidFailure LastFailure() const override
+    {
+        std::lock_guard lock(m_FailureMutex);
+        return m_LastFailure;
+    }
+
+    void Abort() override { SetEvent(m_Abort); }
+
 private:
     WinHidHandle(HANDLE file, DWORD writeLimitMs)
         : m_Handle(file)
@@ -210,19 +251,42 @@ private:
     {
     }
 
-    static HidWriteResult Failure(DWORD error)
+    bool Aborted() const { return WaitForSingleObject(m_Abort, 0) == WAIT_OBJECT_0; }
+
+    HidWriteResult Failure(DWORD error)
     {
+        NoteFailure(error);
         return MeansUnplugged(error) ? HidWriteResult::Gone : HidWriteResult::Error;
+    }
+
+    HidReadResult ReadFailure(DWORD error)
+    {
+        NoteFailure(error);
+        return MeansUnplugged(error) ? HidReadResult::Gone : HidReadResult::Error;
+    }
+
+    // Called by the one reader or the one writer right after its call failed.
+    void NoteFailure(DWORD error)
+    {
+        HidFailure failure = WinFailure(error);
+        if (MeansUnplugged(error))
+            failure.kind = HidFailureKind::Unplugged;
+        std::lock_guard lock(m_FailureMutex);
+        m_LastFailure = std::move(failure);
     }
 
     HANDLE m_Handle;
     DWORD m_WriteLimitMs;
+    HANDLE m_Abort = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set by Abort, never reset
+    mutable std::mutex m_FailureMutex;
+    HidFailure m_LastFailure;  // guarded by m_FailureMutex
     std::unique_ptr<OverlappedIo> m_Reading = std::make_unique<OverlappedIo>();
     std::unique_ptr<OverlappedIo> m_Writing = std::make_unique<OverlappedIo>();
 };
 
-// The interface path of one listed interface; empty when its detail cannot be read.
-std::wstring InterfacePath(HDEVINFO list, SP_DEVICE_INTERFACE_DATA& interfaceData)
+// The interface path of one listed interface, and its device in device; empty when its detail
+// cannot be read.
+std::wstring InterfacePath(HDEVINFO list, SP_DEVICE_INTERFACE_DATA& interfaceData, SP_DEVINFO_DATA& device)
 {
     DWORD required = 0;
     SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, nullptr, 0, &required, nullptr);
@@ -232,31 +296,78 @@ std::wstring InterfacePath(HDEVINFO list, SP_DEVICE_INTERFACE_DATA& interfaceDat
     std::vector<DWORD> storage((required + sizeof(DWORD) - 1) / sizeof(DWORD));
     auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
     detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-    if (!SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, detail, required, nullptr, nullptr))
+    device.cbSize = sizeof device;
+    if (!SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, detail, required, nullptr, &device))
         return {};
     return detail->DevicePath;
 }
 
+// The USB ids of a listed interface's device from its instance id; false when it has none.
+bool InstanceIds(HDEVINFO list, SP_DEVINFO_DATA& device, UsbDeviceIds& ids)
+{
+    DWORD required = 0;
+    SetupDiGetDeviceInstanceIdW(list, &device, nullptr, 0, &required);
+    if (required == 0)
+        return false;
+    std::wstring instanceId(required, L'\0');
+    if (!SetupDiGetDeviceInstanceIdW(list, &device, instanceId.data(), required, nullptr))
+        return false;
+    return ParseUsbInstanceId(instanceId, ids);
+}
+
 }  // namespace
+
+HidFailureKind HidFailureKindOfWinError(unsigned long error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return HidFailureKind::PermissionDenied;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_NOT_CONNECTED:
+        return HidFailureKind::NotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_BUSY:
+    case ERROR_PIPE_BUSY:
+        return HidFailureKind::Busy;
+    default:
+        return HidFailureKind::Other;
+    }
+}
 
 std::vector<std::string> WinHidBus::EnumerateInterfaces()
 {
     std::vector<std::string> paths;
+    for (ListedHidInterface& listed : ListInterfaces())
+        paths.push_back(std::move(listed.path));
+    return paths;
+}
+
+std::vector<ListedHidInterface> WinHidBus::ListInterfaces()
+{
+    std::vector<ListedHidInterface> listed;
     GUID hidClass{};
     HidD_GetHidGuid(&hidClass);
     const HDEVINFO list = SetupDiGetClassDevsW(&hidClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (list == INVALID_HANDLE_VALUE)
-        return paths;
+        return listed;
     SP_DEVICE_INTERFACE_DATA interfaceData{};
     interfaceData.cbSize = sizeof interfaceData;
     for (DWORD index = 0; SetupDiEnumDeviceInterfaces(list, nullptr, &hidClass, index, &interfaceData); ++index) {
         // An interface whose detail cannot be read (it went away meanwhile) is skipped.
-        const std::wstring path = InterfacePath(list, interfaceData);
-        if (!path.empty())
-            paths.push_back(Utf8FromWide(path));
+        SP_DEVINFO_DATA device{};
+        const std::wstring path = InterfacePath(list, interfaceData, device);
+        if (path.empty())
+            continue;
+        UsbDeviceIds ids{};
+        const bool idsKnown = InstanceIds(list, device, ids);
+        listed.push_back({Utf8FromWide(path), idsKnown, ids.vendorId, ids.productId});
     }
     SetupDiDestroyDeviceInfoList(list);
-    return paths;
+    return listed;
 }
 
 WinHidBus::WinHidBus(std::chrono::milliseconds writeLimit)
@@ -267,11 +378,23 @@ WinHidBus::WinHidBus(std::chrono::milliseconds writeLimit)
 std::unique_ptr<IHidHandle> WinHidBus::Open(const std::string& path)
 {
     const std::wstring wide = WideFromUtf8(path);
-    if (wide.empty())
+    if (wide.empty()) {
+        lastOpenFailure = {HidFailureKind::NotFound, "no device path"};
         return nullptr;
+    }
     const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
+        // Access denied or a sharing violation: another program holds the receiver.
+        lastOpenFailure = WinFailure(GetLastError());
         return nullptr;
-    return WinHidHandle::Make(handle, static_cast<DWORD>(m_WriteLimit.count()));
+    }
+    auto opened = WinHidHandle::Make(handle, static_cast<DWORD>(m_WriteLimit.count()));
+    lastOpenFailure = opened ? HidFailure{} : HidFailure{HidFailureKind::Other, "no event for the handle's I/O"};
+    return opened;
+}
+
+HidFailure WinHidBus::LastOpenFailure() const
+{
+    return lastOpenFailure;
 }

@@ -92,7 +92,8 @@ TEST_F(ApplicationTest, AReceiverThatMayNotBeOpenedSaysSoAndNamesTheFix)
     Start();
     AppState state = app->State();
     EXPECT_FALSE(state.updateButtonEnabled);
-    EXPECT_EQ(state.statusLine, (StatusLine{LoadText(TextReceiverNoAccess), LoadText(TextReceiverNoAccessHelp)}));
+    // The udev rule on Linux; on Windows the system or another program refuses the receiver.
+    EXPECT_EQ(state.statusLine, (StatusLine{LoadText(TextReceiverRefused), LoadText(TextReceiverRefusedHelp)}));
     EXPECT_EQ(state.receiverProblem.kind, HidFailureKind::PermissionDenied);
 
     // With the rule in place the receiver is plugged in again: the line shows its version.

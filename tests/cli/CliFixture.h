@@ -88,7 +88,8 @@ protected:
                              FileCopy(),
                              FindDeviceTable(tablePlaces),
                              tablePlaces,
-                             replySilenceLimit};
+                             replySilenceLimit,
+                             shutdownBlocker};
         return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals, "emulated receiver"});
     }
 
@@ -134,6 +135,8 @@ protected:
     bool takeOverSignals = false;
     // The engine's own limit when unset.
     std::optional<std::chrono::milliseconds> replySilenceLimit;
+    // What keeps the machine up during an update; none unless a test gives one.
+    IShutdownBlocker* shutdownBlocker = nullptr;
     ImageBuilder image;
 
 private:

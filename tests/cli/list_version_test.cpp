@@ -9,6 +9,17 @@ namespace {
 
 using nlohmann::json;
 
+// What a receiver this user may not open is told with: the udev rule on Linux; on Windows the
+// system or another program refuses it.
+#ifdef _WIN32
+const std::string NoAccessHelp = "The receiver is connected, but Windows refuses to open it (access denied). Close "
+                                 "any other program that may be using the receiver, then plug the receiver in again.";
+#else
+const std::string NoAccessHelp = "The receiver is connected, but this user may not open it. Install the udev rule: "
+                                 "orvane-update-cli udev-rule | sudo tee /etc/udev/rules.d/70-orvane-update.rules "
+                                 "(see the README), then plug the receiver in again.";
+#endif
+
 class List : public CliTest {};
 
 TEST_F(List, NothingAttachedSaysSoAndExits3)
@@ -66,16 +77,13 @@ TEST_F(List, AReceiverThatMayNotBeOpenedIsListedWithTheReasonAndTheFix)
     AttachReceiver();
     bus.SetOpenDenied(ReceiverPath, true);
     EXPECT_EQ(Run({"list"}), 3);
-    EXPECT_EQ(Out(), "Receiver  fff0:0001  /dev/hidraw-receiver  The receiver is connected, but this user may not "
-                     "open it. Install the udev rule: orvane-update-cli udev-rule | sudo tee "
-                     "/etc/udev/rules.d/70-orvane-update.rules (see the README), then plug the receiver in "
-                     "again.\n");
+    EXPECT_EQ(Out(), "Receiver  fff0:0001  /dev/hidraw-receiver  " + NoAccessHelp + "\n");
     EXPECT_EQ(Err(), "No update device is attached.\n");
 
     EXPECT_EQ(Run({"list", "--json"}), 3);
     const json device = json::parse(Out()).at("devices").at(0);
     EXPECT_EQ(device.at("usedByUpdate"), false);
-    EXPECT_NE(device.at("problem").get<std::string>().find("orvane-update-cli udev-rule"), std::string::npos);
+    EXPECT_EQ(device.at("problem").get<std::string>(), NoAccessHelp);
 }
 
 TEST_F(List, AReceiverThatFailsToOpenForAnotherReasonShowsTheSystemsWords)
@@ -94,7 +102,7 @@ TEST_F(Version, AReceiverThatMayNotBeOpenedNamesTheFix)
     AttachReceiver();
     bus.SetOpenDenied(ReceiverPath, true);
     EXPECT_EQ(Run({"version"}), 3);
-    EXPECT_NE(Err().find("orvane-update-cli udev-rule"), std::string::npos) << Err();
+    EXPECT_NE(Err().find(NoAccessHelp), std::string::npos) << Err();
 }
 
 TEST_F(Version, PrintsTheVersionAsTheWindowShowsIt)

@@ -1,6 +1,7 @@
 // The terminal front end's Windows side: the command line taken in UTF-16 and handed on as
 // UTF-8, the output as UTF-8 bytes into a file or a pipe and as UTF-16 onto a console, and the
 // real orvane-update-cli.exe given a file in a folder named with Chinese characters and a blank.
+#include "cli/ConsoleAnswer.h"
 #include "cli/Utf8.h"
 #include "cli/windows/ConsoleOutput.h"
 #include "cli/windows/WideCommandLine.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 
@@ -215,6 +217,52 @@ TEST(CliProgram, InfoOnAFileInAChineseFolderWithABlankPrintsTheImagesFields)
     EXPECT_NE(printed.find("\nVersion: 0x000000CD  V2.05\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("\nImage check: passed\n"), std::string::npos) << printed;
     EXPECT_EQ(FileText(errPath), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Keys typed into this process's own console, as the console's input records.
+void TypeIntoConsole(const std::wstring& keys)
+{
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    std::vector<INPUT_RECORD> records;
+    for (const wchar_t key : keys) {
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = TRUE;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+        record.Event.KeyEvent.uChar.UnicodeChar = key;
+        records.push_back(record);
+        record.Event.KeyEvent.bKeyDown = FALSE;
+        records.push_back(record);
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &written);
+    CloseHandle(input);
+}
+
+// The answer typed on a console arrives whole through the console's wide API, whatever its code
+// page: "是" on a Chinese Windows (CP936) is the yes. Runs on the display with the console case.
+TEST(ConsoleOutput, AnAnswerTypedOnTheConsoleArrivesAsUtf8)
+{
+    FreeConsole();
+    DWORD mode = 0;
+    if (!AllocConsole() || !GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) {
+        FreeConsole();
+        ASSERT_EQ(GetEnvironmentVariableW(L"ORVANE_EXPECT_CONSOLE", nullptr, 0), 0u) << "no console on the display";
+        GTEST_SKIP() << "no console answers here (Wine's console host needs a display)";
+    }
+    SetConsoleCP(936);
+    CInterrupts interrupts;
+    TypeIntoConsole(L"\u662F\r");
+    const ConsoleAnswer answer = ReadConsoleAnswer(std::cin, interrupts);
+    FreeConsole();
+    EXPECT_EQ(answer.end, ConsoleAnswer::End::Line);
+    EXPECT_EQ(answer.line, "\xE6\x98\xAF");
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include "tests/support/windows/PipeHidBus.h"
 
 #include "device/Hid.h"
+#include "device/windows/HidApi.h"
+#include "protocol/UpdateEngine.h"
 #include "tests/support/FakeDeviceWatcher.h"
 #include "tests/support/FakeUsbDeviceList.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +19,14 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 namespace {
 
 constexpr std::chrono::milliseconds ShortWriteLimit{200};
+// Longer than any test waits: a write that returns was not waited out.
+constexpr std::chrono::milliseconds EndlessWriteLimit{std::chrono::minutes(10)};
 constexpr std::size_t ReportLength = 65;
 
 std::array<std::uint8_t, ReportLength> Report(std::uint8_t mark)
@@ -188,4 +195,104 @@ TEST(WindowsHidHandle, TheChannelsWriteToADeviceThatTakesNothingFails)
         ASSERT_TRUE(EndsWithinOrIsLetGo(writing, bus)) << "a write waited for the device without limit";
     }
     EXPECT_EQ(result, 0);
+}
+
+// Closing does not wait out a write the device is slow to take: Abort ends it at once, and every
+// later read and write on the handle fails at once.
+TEST(WindowsHidHandle, AbortEndsAWriteTheDeviceIsSlowToTakeAtOnce)
+{
+    PipeHidBus bus(EndlessWriteLimit);
+    std::unique_ptr<IHidHandle> handle = bus.Open(bus.Path());
+    ASSERT_NE(handle, nullptr);
+    HidWriteResult result = HidWriteResult::Written;
+    {
+        BoundedCall writing([&] {
+            for (std::uint8_t mark = 1; mark <= 32 && result == HidWriteResult::Written; ++mark) {
+                const auto report = Report(mark);
+                result = handle->Write(report.data(), report.size());
+            }
+        });
+        // Once a write waits on the full pipe (or is about to), the handle is given up.
+        ASSERT_TRUE(PollUntil([&] { return bus.WritesStarted() > 0; }));
+        handle->Abort();
+        ASSERT_TRUE(EndsWithinOrIsLetGo(writing, bus)) << "closing waited out a stalled write";
+    }
+    EXPECT_EQ(result, HidWriteResult::Error);
+    const auto again = Report(0x5A);
+    EXPECT_EQ(handle->Write(again.data(), again.size()), HidWriteResult::Error);
+    std::array<std::uint8_t, 64> input{};
+    std::size_t length = 0;
+    EXPECT_EQ(handle->Read(input.data(), input.size(), length, 60'000), HidReadResult::Error);
+}
+
+// The engine's closing, with the update worker stuck in a write the device does not take: the
+// workers end without waiting the write out.
+TEST(WindowsHidHandle, ClosingTheEngineDoesNotWaitOutAStalledWrite)
+{
+    PipeHidBus bus(EndlessWriteLimit);
+    FakeUsbDeviceList usb;
+    FakeDeviceWatcher watcher;
+    CHid hid(bus, usb, watcher, BuiltInDeviceTable());
+    ScriptedUser user;
+    CUpdateEngine engine(hid, user);
+    engine.ResetUpdateContext();
+    ASSERT_EQ(hid.FindUpdateDevice(), 1);
+    engine.OnUpdateButton();
+    ASSERT_TRUE(PollUntil([&] { return bus.WritesStarted() > 0; }));
+    BoundedCall closing([&] { engine.Shutdown(); });
+    ASSERT_TRUE(EndsWithinOrIsLetGo(closing, bus)) << "closing waited out a stalled write";
+    EXPECT_FALSE(engine.WorkersRunning());
+}
+
+// Why an interface cannot be opened, in the same kinds as on Linux, with the system's words.
+struct WinErrorCase {
+    const char* name;
+    unsigned long error;
+    HidFailureKind kind;
+};
+
+void PrintTo(const WinErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WindowsOpenFailure : public testing::TestWithParam<WinErrorCase> {};
+
+TEST_P(WindowsOpenFailure, HasTheKindLinuxGives)
+{
+    EXPECT_EQ(HidFailureKindOfWinError(GetParam().error), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, WindowsOpenFailure,
+    testing::Values(WinErrorCase{"AccessDenied", ERROR_ACCESS_DENIED, HidFailureKind::PermissionDenied},
+                    WinErrorCase{"SharingViolation", ERROR_SHARING_VIOLATION, HidFailureKind::Busy},
+                    WinErrorCase{"FileNotFound", ERROR_FILE_NOT_FOUND, HidFailureKind::NotFound},
+                    WinErrorCase{"PathNotFound", ERROR_PATH_NOT_FOUND, HidFailureKind::NotFound},
+                    WinErrorCase{"DeviceNotConnected", ERROR_DEVICE_NOT_CONNECTED, HidFailureKind::NotFound},
+                    WinErrorCase{"GeneralFailure", ERROR_GEN_FAILURE, HidFailureKind::Other}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The machine's own open, refused by the system: another program holds the interface without
+// sharing it, or there is no such interface.
+TEST(WindowsOpenFailure, TellsWhyTheSystemRefusedTheOpen)
+{
+    TempFolder folder;
+    const std::filesystem::path held = folder.Write("held-interface", {0});
+    const HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    WinHidBus bus;
+    EXPECT_EQ(bus.Open(Utf8FromWide(held.wstring())), nullptr);
+    const HidFailure busy = bus.LastOpenFailure();
+    CloseHandle(holder);
+    EXPECT_EQ(busy.kind, HidFailureKind::Busy);
+    EXPECT_NE(busy.text.find("(error 32)"), std::string::npos) << busy.text;
+
+    EXPECT_EQ(bus.Open(Utf8FromWide((folder.Path() / "gone").wstring())), nullptr);
+    EXPECT_EQ(bus.LastOpenFailure().kind, HidFailureKind::NotFound);
+    EXPECT_NE(bus.LastOpenFailure().text.find("(error 2)"), std::string::npos) << bus.LastOpenFailure().text;
+
+    // An open that works clears the reason.
+    EXPECT_NE(bus.Open(Utf8FromWide(held.wstring())), nullptr);
+    EXPECT_EQ(bus.LastOpenFailure().kind, HidFailureKind::None);
 }

@@ -3,6 +3,8 @@
 #include "device/Hid.h"
 #include "device/SystemDevices.h"
 #include "device/UsbIds.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/windows/OwnWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,15 @@ extern "C" {
 }
 
 #include <atomic>
+#include <thread>
 
 namespace {
+
+// The watcher's message-only window of this process.
+HWND WatcherWindow()
+{
+    return OwnWindowOfClass(HWND_MESSAGE, L"OrvaneDeviceWatcher");
+}
 
 TEST(WindowsHidBus, WalksThePresentInterfacesAndOpensWhatItLists)
 {
@@ -52,13 +61,7 @@ TEST(WindowsDiscovery, FindsNoReceiverWhereNoneIsAttached)
     EXPECT_TRUE(hid.DevicePath().empty());
     EXPECT_EQ(hid.OpenHidByPath(), 0);
     // The scan registered for arrivals and removals: the watcher's message-only window is up.
-    EXPECT_NE(FindWindowExW(HWND_MESSAGE, nullptr, L"OrvaneDeviceWatcher", nullptr), nullptr);
-}
-
-// The watcher's message-only window, found by its class as the system would address it.
-HWND WatcherWindow()
-{
-    return FindWindowExW(HWND_MESSAGE, nullptr, L"OrvaneDeviceWatcher", nullptr);
+    EXPECT_NE(WatcherWindow(), nullptr);
 }
 
 TEST(WindowsDeviceWatcher, StartsHandsOnTheSystemsMessagesAndStops)
@@ -98,6 +101,45 @@ TEST(WindowsDeviceWatcher, StartsHandsOnTheSystemsMessagesAndStops)
     ASSERT_TRUE(watcher.Start());  // and again after a stop
     EXPECT_NE(WatcherWindow(), nullptr);
     watcher.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Start and Stop from two threads at once, as a front end's start and its closing may come: a
+// Stop while the Start is still starting must not join a message loop that nobody ends. Either
+// may come first; afterwards the watcher is running or stopped, and a last Stop ends it.
+TEST(WindowsDeviceWatcher, StartAndStopAtTheSameTimeNeverHang)
+{
+    SystemDevices system = MakeSystemDevices();
+    IDeviceWatcher& watcher = *system.watcher;
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> arrived{0};
+        std::atomic<int> done{0};
+        auto together = [&](auto call) {
+            return std::thread([&, call] {
+                ++arrived;
+                while (arrived < 2) {
+                }
+                call();
+                ++done;
+            });
+        };
+        std::thread starting = together([&] { watcher.Start(); });
+        std::thread stopping = together([&] { watcher.Stop(); });
+        const bool ended = PollUntil([&] { return done == 2; });
+        if (!ended) {
+            // Let the test fail rather than hang: the stuck threads are left behind.
+            starting.detach();
+            stopping.detach();
+            FAIL() << "Start and Stop at the same time hung in round " << round;
+        }
+        starting.join();
+        stopping.join();
+    }
+    watcher.Stop();
+    EXPECT_EQ(WatcherWindow(), nullptr);
 }
 
 }  // namespace

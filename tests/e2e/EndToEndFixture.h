@@ -33,7 +33,9 @@ protected:
     // Opens the main window on the seams as they are now.
     void OpenWindow()
     {
-        dialog = std::make_unique<CUpdateDlg>(seams.Seams());
+        AppSeams appSeams = seams.Seams();
+        appSeams.shutdownBlocker = shutdownBlocker;
+        dialog = std::make_unique<CUpdateDlg>(appSeams);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         // The accessors below dereference these; a missing one ends the test here.
@@ -76,6 +78,7 @@ protected:
     TestSeams seams;
     std::shared_ptr<EmulatedReceiver> receiver;
     ModalScript modals;
+    IShutdownBlocker* shutdownBlocker = nullptr;  // the window's, when a test gives one
     std::unique_ptr<CUpdateDlg> dialog;  // last: it goes before everything it uses
 };
 

@@ -108,3 +108,42 @@ TEST(ProgressRelay, GuiThreadEndsWithTheLastPositionOfAStream)
         EXPECT_LE(shown[i - 1], shown[i]);  // never backwards
     EXPECT_LE(shown.size(), 101u);  // no flood: at most one per distinct position
 }
+
+// The position a worker publishes while the GUI thread takes the one before: the last one,
+// published again, must reach the bar. A Take whose clearing of the waiting mark became visible
+// only after it had read the position would leave the worker thinking a notification still
+// waits, and both publications of the end would be dropped.
+TEST(ProgressRelay, TheLastPositionPublishedWhileTheGuiThreadTakesIsNeverDropped)
+{
+    std::atomic<int> notified{0};
+    std::atomic<int> taken{0};  // notifications whose position the GUI thread has shown
+    CProgressRelay relay([&] {
+        ++notified;
+        return true;
+    });
+    std::atomic<unsigned> shown{0};
+    std::atomic<bool> done{false};
+    std::thread gui([&] {
+        while (!done) {
+            if (taken < notified) {
+                shown = relay.Take();
+                ++taken;
+            }
+        }
+    });
+    int dropped = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const unsigned last = round % 2 == 0 ? 100 : 99;
+        relay.Publish(last - 1);
+        relay.Publish(last);
+        relay.Publish(last);
+        // Nothing more is on its way once every notification has been taken and none waits.
+        while (taken < notified || relay.Pending())
+            std::this_thread::yield();
+        if (shown != last)
+            ++dropped;
+    }
+    done = true;
+    gui.join();
+    EXPECT_EQ(dropped, 0);
+}

@@ -367,3 +367,54 @@ TEST_F(WindowTest, ClosingWhileTheSuccessMessageIsOpenEndsEveryWorker)
     ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(dialog->App().WorkersRunning());
 }
+
+namespace {
+
+// The window's answer to the system's question whether the session may end.
+LRESULT SessionMayEnd(HWND window)
+{
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30'000, &answer) == 0)
+        return -1;
+    return static_cast<LRESULT>(answer);
+}
+
+// Logoff and shutdown as Windows asks the window: refused while an update runs (with the reason
+// named through ShutdownBlockReasonCreate, which Wine does not show), allowed before and after;
+// a session that ends all the same stops the update and ends every worker before the window goes.
+TEST_F(WindowTest, TheSessionWaitsForAnUpdateAndItsEndStopsTheUpdateCleanly)
+{
+    OpenWithReceiver();
+    EXPECT_EQ(SessionMayEnd(window), TRUE);
+    AnswerChooserWith(WriteImage(PatternBytes(5000, 7)));
+    receiver->PauseAtChunk(5);
+    ClickUpdate();
+    EXPECT_EQ(AnswerPrompt(IDC_PROMPT_OK), L"Update firmware version: V2.05");
+    ASSERT_TRUE(PumpUntil([&] { return receiver->ChunkCount() >= 5; }));
+    EXPECT_EQ(SessionMayEnd(window), FALSE);
+
+    DWORD_PTR ignored = 0;
+    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30'000, &ignored), 0);
+    // By the time the window has answered, the update has stopped and every worker has ended.
+    EXPECT_FALSE(dialog->App().WorkersRunning());
+    ASSERT_TRUE(dialog->App().LastOutcome());
+    EXPECT_EQ(*dialog->App().LastOutcome(), UpdateOutcome{UpdateEnding::Stopped});
+    EXPECT_FALSE(receiver->UpdateDone());
+    ASSERT_TRUE(PumpUntil([&] { return guiEnded.load(); }, std::chrono::seconds(30)));
+}
+
+TEST_F(WindowTest, AfterAnUpdateTheSessionMayEndAgain)
+{
+    OpenWithReceiver();
+    AnswerChooserWith(WriteImage(PatternBytes(1000, 7)));
+    ClickUpdate();
+    EXPECT_EQ(AnswerPrompt(IDC_PROMPT_OK), L"Update firmware version: V2.05");
+    ASSERT_NE(WaitForMessageBox(), nullptr);
+    // The outcome is known while the success message waits for the user.
+    EXPECT_EQ(SessionMayEnd(window), TRUE);
+    AnswerMessageBox();
+    ASSERT_TRUE(UpdateEnds());
+    EXPECT_EQ(SessionMayEnd(window), TRUE);
+}
+
+}  // namespace

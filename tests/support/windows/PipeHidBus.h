@@ -100,6 +100,8 @@ private:
             productId = ReceiverProductId;
             return true;
         }
+        HidFailure LastFailure() const override { return m_Machine->LastFailure(); }
+        void Abort() override { m_Machine->Abort(); }
 
     private:
         std::unique_ptr<IHidHandle> m_Machine;
