@@ -2,6 +2,7 @@
 // Texts and bitmaps by their short number, in the user's language or the build's set.
 #include "common/UiLanguage.h"
 
+#include <initializer_list>
 #include <string>
 
 // Text n in the given interface language: 3000 + n when the language is exactly 2052,
@@ -10,6 +11,13 @@ std::wstring LoadTextFor(int n, LanguageId language);
 
 // Text n in the user's interface language, asked anew at every call.
 std::wstring LoadText(int n);
+
+// text with each %1 to %9 replaced by that argument (by nothing when there is none), in one
+// pass: what an argument holds is never read as a mark. Each mark may appear several times.
+std::wstring FillIn(const std::wstring& text, std::initializer_list<std::wstring> arguments);
+
+// Text n in the user's language, filled in.
+std::wstring LoadText(int n, std::initializer_list<std::wstring> arguments);
 
 // The file chooser's one file type for a ".dat" image: text 24 followed by "(*.dat)", and the
 // pattern it matches. Both update paths choose their image with these.
@@ -58,7 +66,6 @@ enum TextId : int {
     TextTableNotKeyValue = 67,
     TextTableUnknownKey = 68,
     TextTableRepeatedKey = 69,
-    TextTableNotANumber = 70,
     TextTableOutOfRange = 71,
     TextTableDriveCopyCount = 72,
     TextTableRepeatedId = 73,
@@ -96,7 +103,6 @@ enum TextId : int {
     TextHelpInfo = 128,
     TextHelpUpdate = 129,
     TextHelpFile = 130,
-    TextHelpYes = 131,
     TextHelpJson = 132,
     TextHelpTimeout = 133,
     TextHelpProgramVersion = 134,
@@ -130,4 +136,39 @@ enum TextId : int {
     TextHelpReplayTiming = 164,
     TextRecordingCannotOpen = 165,
     TextRecordingFileCannotBeReplayed = 166,
+    // The terminal front end and the device table as a newcomer meets them.
+    TextPlaceholderTable = 180,
+    TextPlaceholderUdevRule = 181,
+    TextConfirmDriveCopy = 182,
+    TextDriveImageCutShort = 183,
+    TextCopyInputClosed = 184,
+    TextReasonFailureStatus = 185,
+    TextReasonUnplugged = 186,
+    TextReasonSilent = 187,
+    TextReasonNotWritten = 188,
+    TextNextAfterFailureStatus = 189,
+    TextNextAfterLostReceiver = 190,
+    TextFileIsFolder = 191,
+    TextFileIsFifo = 192,
+    TextFileIsDevice = 193,
+    TextFileNotRegular = 194,
+    TextFileHoldsText = 195,
+    TextConfirmUpdateFrom = 196,
+    TextConfirmDowngrade = 197,
+    TextConfirmReinstall = 198,
+    TextConfirmNoVersionAnswer = 199,
+    TextConfirmNoVersion = 200,
+    TextTableAmbiguousNumber = 201,
+    TextTableHexWithoutPrefix = 202,
+    TextTableNotAnId = 203,
+    TextUnknownCommand = 204,
+    TextNoCommand = 205,
+    TextNumberRange = 206,
+    TextJsonNotTaken = 207,
+    TextRecordWouldReplace = 208,
+    TextRecordNotAFile = 209,
+    TextRecordIsTheReplay = 210,
+    TextHelpUpdateTimeout = 211,
+    TextHelpCommonOptions = 212,
+    TextHelpYesQuestion = 213,
 };
