@@ -1,6 +1,7 @@
 #include "app/RecordingTexts.h"
 
 #include "common/Texts.h"
+#include "common/WidePath.h"
 
 #include <initializer_list>
 
@@ -89,4 +90,20 @@ std::wstring ReplayMismatchText(const ReplayMismatch& mismatch)
         return Filled(TextReplayBeyondEnd, {Hex(mismatch.written)});
     return Filled(TextReplayMismatch, {std::to_wstring(mismatch.event), Hex(mismatch.expected), Hex(mismatch.written),
                                        std::to_wstring(mismatch.firstDifference)});
+}
+
+std::wstring RecordingTargetText(const std::filesystem::path& file, RecordingTargetProblem problem)
+{
+    const std::wstring name = WideFromPath(file).value_or(file.wstring());
+    switch (problem) {
+    case RecordingTargetProblem::None:
+        break;
+    case RecordingTargetProblem::NotARecording:
+        return LoadText(TextRecordWouldReplace, {name});
+    case RecordingTargetProblem::NotAFile:
+        return LoadText(TextRecordNotAFile, {name});
+    case RecordingTargetProblem::IsTheReplay:
+        return LoadText(TextRecordIsTheReplay, {name});
+    }
+    return {};
 }
