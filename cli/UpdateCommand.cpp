@@ -1,17 +1,21 @@
 // update FILE: the whole update through the core, as the window's Update button runs it: the
-// HID update for the receiver, the drive copy for a drive-copy model.
+// HID update for the receiver, the drive copy for a drive-copy model. Nothing is written to
+// the device before the user has answered the question about it.
 #include "app/UpdateApplication.h"
 #include "cli/Commands.h"
 #include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
+#include "cli/FailureReason.h"
 #include "cli/FileArgument.h"
 #include "cli/ImageProblemText.h"
+#include "cli/PlaceholderNote.h"
 #include "cli/ReceiverProblem.h"
+#include "cli/ReceiverVersion.h"
 #include "cli/TerminalUser.h"
+#include "cli/UpdateQuestions.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
-#include "protocol/VersionText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +41,7 @@ Answer Confirm(CommandContext& context, const std::wstring& question, bool yes)
         context.messages.Message(question);
         return Answer::Yes;
     }
-    context.messages.Ask(question + L" " + LoadText(TextContinueQuestion));
+    context.messages.Ask(question + L" [y/N] ");
     const int pressesBefore = context.interrupts.Count();
     std::string line;
     const bool read = static_cast<bool>(std::getline(context.in, line));
@@ -48,59 +52,126 @@ Answer Confirm(CommandContext& context, const std::wstring& question, bool yes)
     return IsYes(line) ? Answer::Yes : Answer::No;
 }
 
+// The exit code for an answer other than yes, after saying so; inputClosedText names what could
+// not be confirmed.
+int Refused(CommandContext& context, Answer answer, int inputClosedText)
+{
+    switch (answer) {
+    case Answer::Yes:
+        break;
+    case Answer::InputClosed:
+        context.messages.Message(LoadText(inputClosedText));
+        [[fallthrough]];
+    case Answer::No:
+        context.messages.Message(LoadText(TextNotConfirmed));
+        return ExitNotConfirmed;
+    case Answer::Interrupted:
+        context.messages.Message(L"");
+        context.messages.Message(LoadText(TextNotConfirmed));
+        return ExitInterrupted;
+    }
+    return ExitSuccess;
+}
+
+// For the receiver: the image check, the receiver's version, the question. ExitSuccess when the
+// update may begin; the confirmed record is then the user's answer to the core's confirmation.
+int PrepareReceiverUpdate(CommandContext& context, CTerminalUser& user, const ImageName& image, bool yes,
+                          std::chrono::milliseconds versionWait)
+{
+    const std::wstring& path = image.path;
+    // The file is judged before anything reaches the receiver; the core checks it again when
+    // the stream starts.
+    const ImageInspection inspection = InspectImageFile(path);
+    if (!inspection.Accepted()) {
+        context.messages.Lines(RefusedFileLines(image.shown, inspection));
+        return ExitFileRefused;
+    }
+    // The version it runs now goes into the question; only the version query reaches it.
+    const ReceiverVersion version = AskReceiverVersion(context, versionWait);
+    switch (version.result) {
+    case ReceiverVersion::Result::Answered:
+    case ReceiverVersion::Result::NoAnswer:
+        break;
+    case ReceiverVersion::Result::NoReceiver:
+        context.messages.Message(LoadText(TextNoUpdateDevice));
+        return ExitNoDevice;
+    case ReceiverVersion::Result::CannotOpen:
+        context.messages.Message(ReceiverProblemText(version.openFailure));
+        return ExitNoDevice;
+    case ReceiverVersion::Result::Interrupted:
+        return Refused(context, Answer::Interrupted, TextInputClosed);
+    }
+    // Confirmed before the receiver is asked to update, so nobody is left at a question while
+    // the receiver waits for its image.
+    const Answer answer = Confirm(context, UpdateQuestion(*inspection.record, version.versionWord), yes);
+    if (answer != Answer::Yes)
+        return Refused(context, answer, TextInputClosed);
+    user.SetConfirmedImage(*inspection.record);
+    return ExitSuccess;
+}
+
+// For a drive-copy model: the file holds its whole drive-copy image, the drive is there, and
+// the user says yes to the copy.
+int PrepareDriveCopy(CommandContext& context, CUpdateApplication& app, const ImageName& image, bool yes)
+{
+    FileOpenFailure failure;
+    const ImageFile file = OpenImageFile(image.path, &failure);
+    if (!file) {
+        context.messages.Lines(CannotOpenLines(image.shown, failure));
+        return ExitFileRefused;
+    }
+    const auto driveImage = ReadDriveImage(file.get());
+    if (!driveImage) {
+        const ImageInspection inspection = InspectImage(file.get());
+        if (inspection.infoOffset)
+            context.messages.Message(LoadText(TextDriveImageCutShort, {std::to_wstring(*inspection.infoOffset)}));
+        else
+            context.messages.Message(ImageProblemText(inspection.problem));
+        return ExitFileRefused;
+    }
+    const std::wstring drive = app.FindDeviceDrive();
+    if (drive.empty()) {
+        context.messages.Message(LoadText(TextNoUpdateDrive));
+        return ExitNoDevice;
+    }
+    const std::wstring question = DriveCopyQuestion(image.shown, driveImage->size(), drive);
+    return Refused(context, Confirm(context, question, yes), TextCopyInputClosed);
+}
+
 }  // namespace
 
-int RunUpdate(CommandContext& context, const std::string& file, bool yes)
+int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::chrono::milliseconds versionWait)
 {
     std::optional<CScopedInterruptHandlers> handlers;
     if (context.takeOverSignals)
         handlers.emplace(context.interrupts);
 
-    const auto path = FileArgument(file);
-    if (!path) {
-        context.messages.Message(LoadText(TextOpenFileError));
-        return ExitFileRefused;
-    }
-
+    const ImageName image = ImageNameOf(file);
     CTerminalUser user(context.messages);
-    user.SetChosenFile(*path);
+    user.SetChosenFile(image.path);
     CUpdateApplication app(context.seams, user);
 
     const DeviceScan scan = app.ScanDevices();
-    if (scan.found == DeviceScan::Found::Nothing) {
+    int prepared = ExitSuccess;
+    switch (scan.found) {
+    case DeviceScan::Found::Nothing: {
         if (scan.receiverProblem.kind != HidFailureKind::None)
             context.messages.Message(ReceiverProblemText(scan.receiverProblem));
         context.messages.Message(LoadText(TextNoUpdateDevice));
+        const DeviceTable& table = *context.seams.deviceTable.table;
+        if (const std::wstring note = PlaceholderNote(table, context.seams.deviceTableLocations); !note.empty())
+            context.messages.Message(note);
         return ExitNoDevice;
     }
-
-    if (scan.found == DeviceScan::Found::Receiver) {
-        // The file is judged before anything reaches the receiver; the core checks it again
-        // when the stream starts.
-        const ImageInspection inspection = InspectImageFile(*path);
-        if (!inspection.Accepted()) {
-            context.messages.Message(ImageProblemText(inspection.problem));
-            return ExitFileRefused;
-        }
-        // The version is confirmed before the receiver is asked to update, so nobody is left
-        // at a question while the receiver waits for its image. The core's own confirmation
-        // then gets the answer given here, for this record.
-        switch (Confirm(context, ConfirmationText(*inspection.record), yes)) {
-        case Answer::Yes:
-            break;
-        case Answer::InputClosed:
-            context.messages.Message(LoadText(TextInputClosed));
-            [[fallthrough]];
-        case Answer::No:
-            context.messages.Message(LoadText(TextNotConfirmed));
-            return ExitNotConfirmed;
-        case Answer::Interrupted:
-            context.messages.Message(L"");
-            context.messages.Message(LoadText(TextNotConfirmed));
-            return ExitInterrupted;
-        }
-        user.SetConfirmedImage(*inspection.record);
+    case DeviceScan::Found::Receiver:
+        prepared = PrepareReceiverUpdate(context, user, image, yes, versionWait);
+        break;
+    case DeviceScan::Found::DriveCopyModel:
+        prepared = PrepareDriveCopy(context, app, image, yes);
+        break;
     }
+    if (prepared != ExitSuccess)
+        return prepared;
 
     const int pressesBefore = context.interrupts.Count();
     app.OnUpdateButton();
@@ -115,5 +186,6 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
         context.messages.Message(LoadText(TextUpdateStopped));
     if (outcome.ending == UpdateEnding::ChannelNotOpened)
         context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
+    context.messages.Lines(FailureReasonLines(outcome, app.ChannelFailure(), app.ReplySilenceLimit()));
     return ExitCodeFor(outcome);
 }

@@ -79,6 +79,7 @@ public:
     // How long an update waits for a reply from a receiver that is attached but silent
     // before it ends with the failure message (30 s; time in dialogs does not count).
     void SetReplySilenceLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds ReplySilenceLimit() const { return m_ReplySilenceLimit; }
 
     // How long the receiver must stay quiet after the last chunk before the success is shown
     // (200 ms); a failure status meanwhile fails the update. 0 shows it at once.
