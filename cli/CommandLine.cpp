@@ -40,7 +40,8 @@ constexpr const char* VersionFields =
     "null)}\n";
 constexpr const char* InfoFields =
     "JSON (--json):\n"
-    "  {\"format\", \"file\", \"fileSize\" (null when it cannot be opened), \"text\" (the file holds text),\n"
+    "  {\"format\", \"file\", \"fileSize\" (null when it cannot be opened), \"holdsText\" (the file holds text, no "
+    "image),\n"
     "   \"bodyLength\", \"infoOffset\", \"versionWord\", \"version\" (\"V2.05\", or \"V2.61  Beta3\" with its beta\n"
     "   number), \"beta\" (0 for a release), \"loadAddress\", \"imageLength\", \"deviceWord\", \"accepted\",\n"
     "   \"problem\" (null, \"cannot-open\", \"empty\", \"header-cut-short\", \"record-outside-file\",\n"

@@ -64,7 +64,7 @@ void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspe
     JsonDocument document = NewJsonDocument();
     document["file"] = Utf8(file);
     document["fileSize"] = opened ? JsonDocument(inspection.fileSize) : JsonDocument();
-    document["text"] = opened ? JsonDocument(text) : JsonDocument();
+    document["holdsText"] = opened ? JsonDocument(text) : JsonDocument();
     document["bodyLength"] = OrNull(inspection.bodyLength);
     document["infoOffset"] = OrNull(inspection.infoOffset);
     document["versionWord"] = field(&FirmwareInfo::Version);

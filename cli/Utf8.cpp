@@ -1,5 +1,9 @@
 #include "cli/Utf8.h"
 
+#include "common/WidePath.h"
+
+#include <filesystem>
+
 namespace {
 
 void Append(std::string& out, char32_t c)
@@ -49,37 +53,12 @@ std::string Utf8(const std::wstring& text)
 
 std::wstring Utf8ToWide(const std::string& text)
 {
-    std::wstring wide;
-    wide.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80             ? 1
-                             : (lead & 0xE0) == 0xC0 ? 2
-                             : (lead & 0xF0) == 0xE0 ? 3
-                             : (lead & 0xF8) == 0xF0 ? 4
-                                                     : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool whole = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!whole || code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            code = 0xFFFD;
-            length = 1;
-        }
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (code >= 0x10000) {
-                wide.push_back(static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10)));
-                wide.push_back(static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-                i += length;
-                continue;
-            }
-        }
-        wide.push_back(static_cast<wchar_t>(code));
-        i += length;
+    // The path conversion reads UTF-8 whatever the locale is (common/WidePath.h).
+    try {
+        const std::filesystem::path asPath(std::u8string(text.begin(), text.end()));
+        if (auto wide = WideFromPath(asPath))
+            return *wide;
+    } catch (const std::exception&) {
     }
-    return wide;
+    return std::wstring(text.size(), L'\uFFFD');
 }

@@ -56,7 +56,7 @@ TEST_P(InfoOnFiles, JsonReadsBackAsTheFileIs)
     EXPECT_EQ(document.at("format"), 1);
     EXPECT_EQ(document.at("file"), path.string());
     EXPECT_EQ(document.at("fileSize"), std::filesystem::file_size(path));
-    EXPECT_EQ(document.at("text"), false);
+    EXPECT_EQ(document.at("holdsText"), false);
     EXPECT_EQ(document.at("accepted"), GetParam().exitCode == 0);
     if (GetParam().problem == nullptr) {
         EXPECT_TRUE(document.at("problem").is_null());
@@ -137,7 +137,7 @@ TEST_P(UnopenableFile, IsNamedWithTheReasonAndExits5)
     const json document = json::parse(Out());
     EXPECT_EQ(document.at("file"), path.string());
     EXPECT_TRUE(document.at("fileSize").is_null());
-    EXPECT_TRUE(document.at("text").is_null());
+    EXPECT_TRUE(document.at("holdsText").is_null());
     EXPECT_EQ(document.at("problem"), "cannot-open");
     EXPECT_EQ(document.at("reason"), GetParam().why);
 }
@@ -198,7 +198,7 @@ TEST_F(Info, AFileOfTextIsSaidToBeNoImage)
     ASSERT_NE(out.find(said), std::string::npos) << out;
     EXPECT_LT(out.find(said), out.find("BodyLength:"));
     EXPECT_EQ(Run({"info", "--json", path.string()}), 5);
-    EXPECT_EQ(json::parse(Out()).at("text"), true);
+    EXPECT_EQ(json::parse(Out()).at("holdsText"), true);
 }
 
 TEST_F(Info, TheReasonIsInTheUsersLanguage)
