@@ -126,19 +126,8 @@ TEST(Program, WithOrvaneRecordOnAnImageRefusesItAtStart)
         process = StartProgram(program, program.parent_path());
     }
     ASSERT_NE(process.hProcess, nullptr);
-    HWND box = nullptr;
-    PumpUntil(
-        [&] {
-            for (HWND w = FindWindowW(L"#32770", L"Orvane Update"); w != nullptr;
-                 w = FindWindowExW(nullptr, w, L"#32770", L"Orvane Update")) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                if (owner == process.dwProcessId)
-                    box = w;
-            }
-            return box != nullptr;
-        },
-        std::chrono::seconds(60));
+    // The message box with the tool's name as its caption; the main window never opens.
+    const HWND box = FindProcessDialog(process.dwProcessId, L"Orvane Update");
     EXPECT_NE(box, nullptr);
     if (box != nullptr) {
         const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
