@@ -34,16 +34,17 @@ constexpr const char* ListFields =
     "   \"placeholderIds\" (true while the built-in placeholder ids are in force)}\n";
 constexpr const char* VersionFields =
     "JSON (--json):\n"
-    "  {\"format\", \"path\" (or null), \"answered\", \"version\" (\"V1.23\", \"?\" for a receiver without one,\n"
-    "   null without an answer), \"versionWord\" (null without an answer),\n"
-    "   \"problem\" (null, \"no-receiver\", \"no-access\", \"cannot-open\", \"no-answer\"), \"reason\" (text or "
-    "null)}\n";
+    "  {\"format\", \"path\" (or null), \"answered\",\n"
+    "   \"version\" (\"V1.23\", \"?\" for a receiver without one, null without an answer),\n"
+    "   \"versionWord\" (null without an answer),\n"
+    "   \"problem\" (null, \"no-receiver\", \"no-access\", \"cannot-open\", \"no-answer\"),\n"
+    "   \"reason\" (text or null)}\n";
 constexpr const char* InfoFields =
     "JSON (--json):\n"
-    "  {\"format\", \"file\", \"fileSize\" (null when it cannot be opened), \"holdsText\" (the file holds text, no "
-    "image),\n"
-    "   \"bodyLength\", \"infoOffset\", \"versionWord\", \"version\" (\"V2.05\", or \"V2.61  Beta3\" with its beta\n"
-    "   number), \"beta\" (0 for a release), \"loadAddress\", \"imageLength\", \"deviceWord\", \"accepted\",\n"
+    "  {\"format\", \"file\", \"fileSize\" (null when it cannot be opened),\n"
+    "   \"holdsText\" (the file holds text, no image), \"bodyLength\", \"infoOffset\", \"versionWord\",\n"
+    "   \"version\" (\"V2.05\", or \"V2.61  Beta3\" with its beta number), \"beta\" (0 for a release),\n"
+    "   \"loadAddress\", \"imageLength\", \"deviceWord\", \"accepted\",\n"
     "   \"problem\" (null, \"cannot-open\", \"empty\", \"header-cut-short\", \"record-outside-file\",\n"
     "   \"no-payload\", \"payload-cut-short\"), \"reason\" (text or null; for \"cannot-open\" why)}\n";
 constexpr const char* DevicesFields =
@@ -131,6 +132,23 @@ std::string UsageProblem(const CLI::ParseError& error, const std::vector<std::st
     return error.what();
 }
 
+// Why --json given before the command does not go with it; empty when it does.
+std::string JsonNotTaken(CLI::App& app)
+{
+    std::string takers;
+    std::string chosen;
+    for (CLI::App* command : app.get_subcommands({})) {
+        const bool takesJson = command->get_option_no_throw("--json") != nullptr;
+        if (takesJson)
+            takers += (takers.empty() ? "" : ", ") + command->get_name();
+        if (command->parsed() && !takesJson)
+            chosen = command->get_name();
+    }
+    if (chosen.empty())
+        return {};
+    return Utf8(LoadText(TextJsonNotTaken, {Utf8ToWide(chosen), Utf8ToWide(takers)}));
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& streams, const AppSeams& seams,
@@ -192,10 +210,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
         return usage(UsageProblem(error, arguments, app));
     }
     // --json given before a command that prints no JSON.
-    for (CLI::App* command : {update, udevRule})
-        if (command->parsed() && shared.jsonBeforeCommand->count() > 0)
-            return usage(
-                Utf8(LoadText(TextJsonNotTaken, {Utf8ToWide(command->get_name()), L"list, version, info, devices"})));
+    if (shared.jsonBeforeCommand->count() > 0)
+        if (const std::string problem = JsonNotTaken(app); !problem.empty())
+            return usage(problem);
 
     CTerminalOutput messages(streams.err, streams.errIsTerminal);
     AppSeams terminalSeams = seams;

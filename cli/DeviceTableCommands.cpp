@@ -38,8 +38,7 @@ std::string UdevRuleText(const DeviceTable& table)
 int RunDevices(CommandContext& context, const DeviceTable& table, bool json)
 {
     // The table is shown as it is; the note goes beside it, so the output stays a table file.
-    if (const std::wstring note = PlaceholderNote(table, context.seams.deviceTableLocations); !note.empty())
-        context.messages.Message(note);
+    TellPlaceholderIds(context);
     if (json) {
         JsonDocument document = NewJsonDocument();
         document["source"] = DeviceTableSourceName(table.source);
@@ -71,8 +70,7 @@ int RunDevices(CommandContext& context, const DeviceTable& table, bool json)
 int RunUdevRule(CommandContext& context, const DeviceTable& table)
 {
     // A rule for the placeholders lets nobody open a real receiver.
-    if (const std::wstring note = PlaceholderNote(table, context.seams.deviceTableLocations, false); !note.empty())
-        context.messages.Message(note);
+    TellPlaceholderIds(context, false);
     context.out << UdevRuleText(table) << std::flush;
     return ExitSuccess;
 }

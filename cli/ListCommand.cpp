@@ -126,8 +126,7 @@ int RunList(CommandContext& context, bool json)
         WriteText(context.out, devices);
     if (scan.found == DeviceScan::Found::Nothing) {
         context.messages.Message(LoadText(TextNoUpdateDevice));
-        if (const std::wstring note = PlaceholderNote(table, context.seams.deviceTableLocations); !note.empty())
-            context.messages.Message(note);
+        TellPlaceholderIds(context);
         return ExitNoDevice;
     }
     return ExitSuccess;

@@ -3,10 +3,12 @@
 #include "common/Texts.h"
 #include "common/WidePath.h"
 
-std::wstring PlaceholderNote(const DeviceTable& table, const DeviceTableLocations& places, bool withUdevRule)
+void TellPlaceholderIds(CommandContext& context, bool withUdevRule)
 {
+    const DeviceTable& table = *context.seams.deviceTable.table;
+    const DeviceTableLocations& places = context.seams.deviceTableLocations;
     if (!table.placeholder)
-        return {};
+        return;
     // The user's own file needs no rights; the system's file is where it is when there is none.
     const std::optional<std::filesystem::path>& place = places.userFile ? places.userFile : places.systemFile;
     const std::wstring file = place ? WideFromPath(*place).value_or(place->wstring()) : std::wstring(L"devices.conf");
@@ -18,5 +20,5 @@ std::wstring PlaceholderNote(const DeviceTable& table, const DeviceTableLocation
 #else
     (void)withUdevRule;  // no udev on Windows
 #endif
-    return note;
+    context.messages.Message(note);
 }

@@ -154,15 +154,12 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::c
     const DeviceScan scan = app.ScanDevices();
     int prepared = ExitSuccess;
     switch (scan.found) {
-    case DeviceScan::Found::Nothing: {
+    case DeviceScan::Found::Nothing:
         if (scan.receiverProblem.kind != HidFailureKind::None)
             context.messages.Message(ReceiverProblemText(scan.receiverProblem));
         context.messages.Message(LoadText(TextNoUpdateDevice));
-        const DeviceTable& table = *context.seams.deviceTable.table;
-        if (const std::wstring note = PlaceholderNote(table, context.seams.deviceTableLocations); !note.empty())
-            context.messages.Message(note);
+        TellPlaceholderIds(context);
         return ExitNoDevice;
-    }
     case DeviceScan::Found::Receiver:
         prepared = PrepareReceiverUpdate(context, user, image, yes, versionWait);
         break;

@@ -72,9 +72,7 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
         if (answer.scan.receiverProblem.kind != HidFailureKind::None)
             context.messages.Message(problem.reason);
         context.messages.Message(LoadText(TextNoReceiver));
-        const DeviceTable& table = *context.seams.deviceTable.table;
-        if (const std::wstring note = PlaceholderNote(table, context.seams.deviceTableLocations); !note.empty())
-            context.messages.Message(note);
+        TellPlaceholderIds(context);
     } else {
         context.messages.Message(problem.reason);
     }
