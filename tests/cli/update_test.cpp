@@ -295,8 +295,10 @@ TEST_F(DriveCopy, AYesCopiesTheDriveCopyImage)
     EXPECT_EQ(Err(), Question() + " [y/N] Firmware upgraded successful!\n");
     const Bytes whole = image.Bytes();
     const Bytes staged(whole.begin(), whole.begin() + image.InfoOffset());
-    std::ifstream copied(drive / "1.dat", std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(copied), {}), staged);
+    {
+        std::ifstream copied(drive / "1.dat", std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(copied), {}), staged);
+    }
 
     std::filesystem::remove(drive / "1.dat");
     EXPECT_EQ(Run({"update", "--yes", file.string()}), 0);
