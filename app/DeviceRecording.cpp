@@ -24,6 +24,15 @@ DeviceTable TableInForce(const AppSeams& devices)
 CDeviceRecording::CDeviceRecording(const AppSeams& devices, const DeviceRecordingOptions& options)
     : m_Devices(devices)
 {
+    // Before anything is read or written: the recording replaces its file.
+    if (!options.record.empty()) {
+        if (const RecordingTargetProblem target = CheckRecordingTarget(options.record, options.replay);
+            target != RecordingTargetProblem::None) {
+            m_Problem = RecordingTargetText(options.record, target);
+            m_RecordingRefused = true;
+            return;
+        }
+    }
     if (!options.replay.empty()) {
         std::ifstream in(options.replay, std::ios::binary);
         RecordingReadResult read =

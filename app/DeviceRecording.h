@@ -29,8 +29,13 @@ public:
     CDeviceRecording(const CDeviceRecording&) = delete;
     CDeviceRecording& operator=(const CDeviceRecording&) = delete;
 
-    // Why the recording to replay cannot be used; empty when it can (or none was asked for).
+    // Why the recording to replay cannot be used, or why the recording may not be written where
+    // it was pointed (then nothing has been read or written); empty when both can go ahead (or
+    // neither was asked for).
     const std::wstring& Problem() const { return m_Problem; }
+    // The problem is the recording's file: one that is not a recording of this tool, no file, or
+    // the recording being replayed (a mistyped command line rather than a bad recording).
+    bool RecordingRefused() const { return m_RecordingRefused; }
 
     // The seams to run on. A replay follows no device changes: the watcher is left out.
     AppSeams Seams() const;
@@ -48,6 +53,7 @@ public:
 private:
     AppSeams m_Devices;
     std::wstring m_Problem;
+    bool m_RecordingRefused = false;
     std::unique_ptr<CReplayHidBus> m_Replay;
     std::unique_ptr<CRecorder> m_Recorder;
     std::unique_ptr<CRecordingHidBus> m_RecordingBus;

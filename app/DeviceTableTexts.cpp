@@ -33,7 +33,11 @@ int ProblemText(DeviceTableProblem problem)
     case DeviceTableProblem::RepeatedKey:
         return TextTableRepeatedKey;
     case DeviceTableProblem::NotANumber:
-        return TextTableNotANumber;
+        return TextTableNotAnId;
+    case DeviceTableProblem::AmbiguousNumber:
+        return TextTableAmbiguousNumber;
+    case DeviceTableProblem::HexWithoutPrefix:
+        return TextTableHexWithoutPrefix;
     case DeviceTableProblem::OutOfRange:
         return TextTableOutOfRange;
     case DeviceTableProblem::DriveCopyCount:
@@ -52,10 +56,10 @@ int ProblemText(DeviceTableProblem problem)
 
 std::wstring DeviceTableErrorText(const DeviceTableError& error)
 {
-    const std::wstring problem = LoadTextWith(ProblemText(error.problem), {Wide(error.detail)});
+    const std::wstring problem = LoadText(ProblemText(error.problem), {Wide(error.detail)});
     if (error.line == 0)
-        return LoadTextWith(TextDeviceTableError, {FileText(error.file), L"", problem});
-    return LoadTextWith(TextDeviceTableErrorAtLine, {FileText(error.file), std::to_wstring(error.line), problem});
+        return LoadText(TextDeviceTableError, {FileText(error.file), L"", problem});
+    return LoadText(TextDeviceTableErrorAtLine, {FileText(error.file), std::to_wstring(error.line), problem});
 }
 
 std::wstring DeviceTableSourceText(const DeviceTable& table)
@@ -77,5 +81,5 @@ std::wstring DeviceTableSourceText(const DeviceTable& table)
     case DeviceTableSource::BuiltIn:
         break;
     }
-    return LoadTextWith(text, {FileText(table.file)});
+    return LoadText(text, {FileText(table.file)});
 }

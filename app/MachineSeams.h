@@ -26,8 +26,8 @@ public:
 
     AppSeams Seams();
 
-    // Why the recording to replay cannot be used (the window then does not start); empty when
-    // it can or none was asked for.
+    // Why the recording to replay cannot be used, or the recording may not replace the file it
+    // names (the window then does not start); empty when they can or none was asked for.
     std::wstring StartProblem() const;
     // What the user is told before the window opens, and after it has closed (Finish, once).
     std::vector<std::wstring> StartNotices() const;

@@ -1,6 +1,7 @@
 #include "app/RecordingTexts.h"
 
 #include "common/Texts.h"
+#include "common/WidePath.h"
 
 namespace {
 
@@ -56,21 +57,37 @@ std::wstring RecordingNoticeText(const std::filesystem::path& file)
 
 std::wstring RecordingNotWrittenText(const std::string& reason)
 {
-    return LoadTextWith(TextRecordingNotWritten, {Wide(reason)});
+    return LoadText(TextRecordingNotWritten, {Wide(reason)});
 }
 
 std::wstring RecordingProblemText(const std::filesystem::path& file, const RecordingProblem& problem)
 {
-    const std::wstring why = LoadTextWith(KindText(problem.kind), {Wide(problem.detail)});
+    const std::wstring why = LoadText(KindText(problem.kind), {Wide(problem.detail)});
     if (problem.line == 0)  // the file as a whole
-        return LoadTextWith(TextRecordingFileCannotBeReplayed, {file.wstring(), why});
-    return LoadTextWith(TextRecordingCannotBeReplayed, {file.wstring(), std::to_wstring(problem.line), why});
+        return LoadText(TextRecordingFileCannotBeReplayed, {file.wstring(), why});
+    return LoadText(TextRecordingCannotBeReplayed, {file.wstring(), std::to_wstring(problem.line), why});
 }
 
 std::wstring ReplayMismatchText(const ReplayMismatch& mismatch)
 {
     if (mismatch.event == 0)
-        return LoadTextWith(TextReplayBeyondEnd, {Hex(mismatch.written)});
-    return LoadTextWith(TextReplayMismatch, {std::to_wstring(mismatch.event), Hex(mismatch.expected),
-                                             Hex(mismatch.written), std::to_wstring(mismatch.firstDifference)});
+        return LoadText(TextReplayBeyondEnd, {Hex(mismatch.written)});
+    return LoadText(TextReplayMismatch, {std::to_wstring(mismatch.event), Hex(mismatch.expected), Hex(mismatch.written),
+                                         std::to_wstring(mismatch.firstDifference)});
+}
+
+std::wstring RecordingTargetText(const std::filesystem::path& file, RecordingTargetProblem problem)
+{
+    const std::wstring name = WideFromPath(file).value_or(file.wstring());
+    switch (problem) {
+    case RecordingTargetProblem::None:
+        break;
+    case RecordingTargetProblem::NotARecording:
+        return LoadText(TextRecordWouldReplace, {name});
+    case RecordingTargetProblem::NotAFile:
+        return LoadText(TextRecordNotAFile, {name});
+    case RecordingTargetProblem::IsTheReplay:
+        return LoadText(TextRecordIsTheReplay, {name});
+    }
+    return {};
 }

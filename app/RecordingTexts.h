@@ -1,6 +1,7 @@
 #pragma once
 // What the user is told about a recording or a replay, in the user's language.
 #include "device/RecordingReader.h"
+#include "device/RecordingTarget.h"
 #include "device/ReplayHidBus.h"
 
 #include <filesystem>
@@ -11,3 +12,5 @@ std::wstring RecordingNoticeText(const std::filesystem::path& file);
 std::wstring RecordingNotWrittenText(const std::string& reason);
 std::wstring RecordingProblemText(const std::filesystem::path& file, const RecordingProblem& problem);
 std::wstring ReplayMismatchText(const ReplayMismatch& mismatch);
+// Why a recording may not be written to file (problem not None).
+std::wstring RecordingTargetText(const std::filesystem::path& file, RecordingTargetProblem problem);

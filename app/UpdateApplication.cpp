@@ -180,6 +180,11 @@ void CUpdateApplication::QueryVersion()
     m_Core->engine.StartVersionQuery();
 }
 
+std::chrono::milliseconds CUpdateApplication::ReplySilenceLimit() const
+{
+    return m_Core->engine.ReplySilenceLimit();
+}
+
 int CUpdateApplication::ShowPrompt(std::wstring text, int form)
 {
     return m_FrontEnd.ShowPrompt(std::move(text), form);

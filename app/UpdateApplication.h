@@ -11,6 +11,7 @@
 #include "device/HidBus.h"
 #include "device/UpdateDeviceList.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,8 @@ public:
     HidFailure ChannelFailure() const;
     // Asks the receiver for its version on a worker; State().versionWord holds the answer.
     void QueryVersion();
+    // How long an update waits for a silent receiver before it fails (ReceiverSilent).
+    std::chrono::milliseconds ReplySilenceLimit() const;
 
 private:
     // IUserInterface, for the engine and the drive copy: the dialogs go to the front end, the

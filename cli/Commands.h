@@ -26,8 +26,9 @@ struct CommandContext {
 int RunList(CommandContext& context, bool json);
 int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wait);
 int RunInfo(CommandContext& context, const std::string& file, bool json);
-// yes: the version confirmation is answered without asking.
-int RunUpdate(CommandContext& context, const std::string& file, bool yes);
+// yes: the question before the update (or the drive copy) is answered without asking;
+// versionWait: how long the receiver's version is waited for before the question.
+int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::chrono::milliseconds versionWait);
 // The table in force, in the file's own form with its source as a comment, or as JSON.
 int RunDevices(CommandContext& context, const DeviceTable& table, bool json);
 // The udev rule for the table's receiver, the same text the build writes for its own ids.

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
+#include "cli/PlaceholderNote.h"
 #include "cli/UdevRuleTemplate.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
@@ -36,8 +37,10 @@ std::string UdevRuleText(const DeviceTable& table)
 
 int RunDevices(CommandContext& context, const DeviceTable& table, bool json)
 {
+    // The table is shown as it is; the note goes beside it, so the output stays a table file.
+    TellPlaceholderIds(context);
     if (json) {
-        JsonDocument document;
+        JsonDocument document = NewJsonDocument();
         document["source"] = DeviceTableSourceName(table.source);
         if (table.file.empty()) {
             document["file"] = nullptr;
@@ -48,6 +51,7 @@ int RunDevices(CommandContext& context, const DeviceTable& table, bool json)
         document["vendorId"] = table.vendorId;
         document["receiverProductId"] = table.receiverProductId;
         document["driveCopyProductIds"] = table.driveCopyProductIds;
+        document["placeholderIds"] = table.placeholder;
         WriteJson(context.out, document);
         return ExitSuccess;
     }
@@ -65,6 +69,8 @@ int RunDevices(CommandContext& context, const DeviceTable& table, bool json)
 
 int RunUdevRule(CommandContext& context, const DeviceTable& table)
 {
+    // A rule for the placeholders lets nobody open a real receiver.
+    TellPlaceholderIds(context, false);
     context.out << UdevRuleText(table) << std::flush;
     return ExitSuccess;
 }

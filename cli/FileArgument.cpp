@@ -17,3 +17,15 @@ std::optional<std::wstring> FileArgument(const std::string& argument)
         return std::nullopt;
     return WideFromPath(path);
 }
+
+ImageName ImageNameOf(const std::string& argument)
+{
+    ImageName name;
+    name.path = FileArgument(argument).value_or(std::wstring());
+    name.shown = name.path;
+    if (name.shown.empty()) {
+        const std::filesystem::path typed(std::u8string(argument.begin(), argument.end()));
+        name.shown = L"\"" + WideFromPath(typed).value_or(std::wstring()) + L"\"";
+    }
+    return name;
+}

@@ -43,3 +43,39 @@ std::string ImageProblemName(ImageProblem problem)
     }
     return {};
 }
+
+std::wstring FileOpenFailureText(const FileOpenFailure& failure)
+{
+    switch (failure.kind) {
+    case FileOpenFailure::Kind::None:
+        return {};
+    case FileOpenFailure::Kind::System:
+        break;
+    case FileOpenFailure::Kind::Folder:
+        return LoadText(TextFileIsFolder);
+    case FileOpenFailure::Kind::Fifo:
+        return LoadText(TextFileIsFifo);
+    case FileOpenFailure::Kind::Device:
+        return LoadText(TextFileIsDevice);
+    case FileOpenFailure::Kind::NotRegular:
+        return LoadText(TextFileNotRegular);
+    }
+    // The C library's words are ASCII in the "C" locale the program keeps.
+    const std::string words = failure.error.message();
+    std::wstring text;
+    for (const char c : words)
+        text.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'?');
+    return text;
+}
+
+std::vector<std::wstring> CannotOpenLines(const std::wstring& path, const FileOpenFailure& failure)
+{
+    return {LoadText(TextOpenFileError), path + L": " + FileOpenFailureText(failure)};
+}
+
+std::vector<std::wstring> RefusedFileLines(const std::wstring& path, const ImageInspection& inspection)
+{
+    if (inspection.problem == ImageProblem::CannotOpen)
+        return CannotOpenLines(path, inspection.openFailure);
+    return {ImageProblemText(inspection.problem)};
+}

@@ -4,6 +4,7 @@
 #include "cli/FileArgument.h"
 #include "cli/ImageProblemText.h"
 #include "cli/Json.h"
+#include "cli/PlainText.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
@@ -25,10 +26,13 @@ std::string Label(int n)
     return Utf8(LoadText(n));
 }
 
-void WriteText(std::ostream& out, const std::wstring& file, const ImageInspection& inspection)
+void WriteText(std::ostream& out, const std::wstring& file, const ImageInspection& inspection, bool text)
 {
     out << Label(TextLabelFile) << ": " << Utf8(file) << '\n';
     out << Label(TextLabelFileSize) << ": " << inspection.fileSize << ' ' << Label(TextLabelBytes) << '\n';
+    // Said before fields that would mean nothing.
+    if (text)
+        out << Label(TextFileHoldsText) << '\n';
     if (inspection.bodyLength)
         out << "BodyLength: " << *inspection.bodyLength << '\n';
     if (inspection.infoOffset)
@@ -46,23 +50,35 @@ void WriteText(std::ostream& out, const std::wstring& file, const ImageInspectio
     out << std::flush;
 }
 
-void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspection& inspection)
+template <typename T>
+JsonDocument OrNull(const std::optional<T>& value)
 {
-    JsonDocument document;
-    document["file"] = Utf8(file);
-    document["fileSize"] = inspection.fileSize;
-    document["bodyLength"] = inspection.bodyLength ? JsonDocument(*inspection.bodyLength) : JsonDocument();
-    document["infoOffset"] = inspection.infoOffset ? JsonDocument(*inspection.infoOffset) : JsonDocument();
+    return value ? JsonDocument(*value) : JsonDocument();
+}
+
+void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspection& inspection, bool text)
+{
+    const bool opened = inspection.problem != ImageProblem::CannotOpen;
     const auto& record = inspection.record;
-    document["versionWord"] = record ? JsonDocument(record->Version) : JsonDocument();
+    const auto field = [&](auto member) { return record ? JsonDocument((*record).*member) : JsonDocument(); };
+    JsonDocument document = NewJsonDocument();
+    document["file"] = Utf8(file);
+    document["fileSize"] = opened ? JsonDocument(inspection.fileSize) : JsonDocument();
+    document["holdsText"] = opened ? JsonDocument(text) : JsonDocument();
+    document["bodyLength"] = OrNull(inspection.bodyLength);
+    document["infoOffset"] = OrNull(inspection.infoOffset);
+    document["versionWord"] = field(&FirmwareInfo::Version);
     document["version"] = record ? JsonDocument(Utf8(RecordVersionText(*record))) : JsonDocument();
-    document["loadAddress"] = record ? JsonDocument(record->LoadAddress) : JsonDocument();
-    document["imageLength"] = record ? JsonDocument(record->ImageLength) : JsonDocument();
-    document["deviceWord"] = record ? JsonDocument(record->DeviceWord) : JsonDocument();
+    document["beta"] = record ? JsonDocument(BetaNumber(record->Version)) : JsonDocument();
+    document["loadAddress"] = field(&FirmwareInfo::LoadAddress);
+    document["imageLength"] = field(&FirmwareInfo::ImageLength);
+    document["deviceWord"] = field(&FirmwareInfo::DeviceWord);
     document["accepted"] = inspection.Accepted();
     document["problem"] = inspection.Accepted() ? JsonDocument() : JsonDocument(ImageProblemName(inspection.problem));
-    document["reason"] =
-        inspection.Accepted() ? JsonDocument() : JsonDocument(Utf8(ImageProblemText(inspection.problem)));
+    // For a file that cannot be opened, why: the system's words, or what it is instead.
+    const std::wstring reason =
+        opened ? ImageProblemText(inspection.problem) : FileOpenFailureText(inspection.openFailure);
+    document["reason"] = inspection.Accepted() ? JsonDocument() : JsonDocument(Utf8(reason));
     WriteJson(out, document);
 }
 
@@ -70,14 +86,14 @@ void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspe
 
 int RunInfo(CommandContext& context, const std::string& file, bool json)
 {
-    const auto path = FileArgument(file);
-    const ImageInspection inspection = path ? InspectImageFile(*path) : ImageInspection{};
-    const std::wstring shownPath = path.value_or(std::wstring(file.begin(), file.end()));
+    const ImageName image = ImageNameOf(file);
+    const ImageInspection inspection = InspectImageFile(image.path);
+    const bool text = inspection.fileSize > 0 && FileLooksLikeText(image.path);
     if (inspection.problem == ImageProblem::CannotOpen)
-        context.messages.Message(LoadText(TextOpenFileError));
+        context.messages.Lines(CannotOpenLines(image.shown, inspection.openFailure));
     if (json)
-        WriteDocument(context.out, shownPath, inspection);
+        WriteDocument(context.out, image.shown, inspection, text);
     else if (inspection.problem != ImageProblem::CannotOpen)
-        WriteText(context.out, shownPath, inspection);
+        WriteText(context.out, image.shown, inspection, text);
     return inspection.Accepted() ? ExitSuccess : ExitFileRefused;
 }

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
+#include "cli/PlaceholderNote.h"
 #include "cli/ReceiverProblem.h"
 #include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
@@ -18,7 +19,8 @@ namespace {
 struct ListedDevice {
     UpdateDeviceEntry entry;
     std::optional<std::string> path;  // the receiver's interface, or the drive-copy model's drive
-    std::optional<std::wstring> problem;
+    const char* problem = nullptr;  // the problem's stable name, for scripts
+    std::optional<std::wstring> reason;  // the same in the user's language
     bool usedByUpdate = false;
 };
 
@@ -35,16 +37,20 @@ std::vector<ListedDevice> Describe(CUpdateApplication& app, const DeviceScan& sc
     // The drive-copy models share one drive search, as the drive copy does.
     const std::wstring drive = app.FindDeviceDrive();
     for (const UpdateDeviceEntry& entry : app.ListDevices()) {
-        ListedDevice device{entry, std::nullopt, std::nullopt, false};
+        ListedDevice device{entry, std::nullopt, nullptr, std::nullopt, false};
         if (entry.kind == UpdateDeviceKind::DriveCopyModel) {
-            if (drive.empty())
-                device.problem = LoadText(TextNoDeviceDriveFound);
-            else
+            if (drive.empty()) {
+                device.problem = "no-device-drive";
+                device.reason = LoadText(TextNoDeviceDriveFound);
+            } else {
                 device.path = Utf8(drive);
+            }
         } else {
             device.path = entry.path;
-            if (!entry.opens)
-                device.problem = ReceiverProblemText(entry.failure);
+            if (!entry.opens) {
+                device.problem = entry.failure.kind == HidFailureKind::PermissionDenied ? "no-access" : "cannot-open";
+                device.reason = ReceiverProblemText(entry.failure);
+            }
         }
         devices.push_back(std::move(device));
     }
@@ -76,8 +82,8 @@ void WriteText(std::ostream& out, const std::vector<ListedDevice>& devices)
         out << Utf8(LoadText(receiver ? TextModelReceiver : TextModelDriveCopy)) << "  " << UsbId(device.entry);
         if (device.path)
             out << "  " << *device.path;
-        if (device.problem)
-            out << "  " << Utf8(*device.problem);
+        if (device.reason)
+            out << "  " << Utf8(*device.reason);
         if (device.usedByUpdate)
             out << "  (" << Utf8(LoadText(TextUsedByUpdate)) << ")";
         out << '\n';
@@ -85,7 +91,7 @@ void WriteText(std::ostream& out, const std::vector<ListedDevice>& devices)
     out << std::flush;
 }
 
-void WriteDocument(std::ostream& out, const std::vector<ListedDevice>& devices)
+void WriteDocument(std::ostream& out, const std::vector<ListedDevice>& devices, bool placeholderIds)
 {
     JsonDocument list = JsonDocument::array();
     for (const ListedDevice& device : devices) {
@@ -95,11 +101,13 @@ void WriteDocument(std::ostream& out, const std::vector<ListedDevice>& devices)
         item["productId"] = device.entry.productId;
         item["path"] = device.path ? JsonDocument(*device.path) : JsonDocument();
         item["usedByUpdate"] = device.usedByUpdate;
-        item["problem"] = device.problem ? JsonDocument(Utf8(*device.problem)) : JsonDocument();
+        item["problem"] = device.problem != nullptr ? JsonDocument(device.problem) : JsonDocument();
+        item["reason"] = device.reason ? JsonDocument(Utf8(*device.reason)) : JsonDocument();
         list.push_back(std::move(item));
     }
-    JsonDocument document;
+    JsonDocument document = NewJsonDocument();
     document["devices"] = std::move(list);
+    document["placeholderIds"] = placeholderIds;
     WriteJson(out, document);
 }
 
@@ -111,12 +119,14 @@ int RunList(CommandContext& context, bool json)
     CUpdateApplication app(context.seams, user);
     const DeviceScan scan = app.ScanDevices();
     const std::vector<ListedDevice> devices = Describe(app, scan);
+    const DeviceTable& table = *context.seams.deviceTable.table;
     if (json)
-        WriteDocument(context.out, devices);
+        WriteDocument(context.out, devices, table.placeholder);
     else
         WriteText(context.out, devices);
     if (scan.found == DeviceScan::Found::Nothing) {
         context.messages.Message(LoadText(TextNoUpdateDevice));
+        TellPlaceholderIds(context);
         return ExitNoDevice;
     }
     return ExitSuccess;

@@ -83,16 +83,14 @@ nlohmann::json CommandOf(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-void AddRecordingOptions(CLI::App& app, RecordingArguments& recording)
+void AddRecordingOptions(CLI::App& command, RecordingArguments& recording)
 {
-    app.add_option("--record", recording.record, Text(TextHelpRecord))->option_text("FILE");
-    app.add_option("--replay", recording.replay, Text(TextHelpReplay))->option_text("FILE");
-    app.add_option("--replay-timing", recording.timing, Text(TextHelpReplayTiming))
+    command.add_option("--record", recording.record, Text(TextHelpRecord))->type_name("FILE");
+    command.add_option("--replay", recording.replay, Text(TextHelpReplay))->type_name("FILE");
+    command.add_option("--replay-timing", recording.timing, Text(TextHelpReplayTiming))
+        ->type_name("WHEN")
         ->check(CLI::IsMember({"immediate", "recorded"}))
         ->capture_default_str();
-    // Given after the command too.
-    for (CLI::App* command : app.get_subcommands({}))
-        command->fallthrough();
 }
 
 int RunRecorded(const RecordingArguments& recording, const std::vector<std::string>& arguments,
@@ -111,7 +109,8 @@ int RunRecorded(const RecordingArguments& recording, const std::vector<std::stri
     CDeviceRecording devices(seams, options);
     if (!devices.Problem().empty()) {
         messages.Message(devices.Problem());
-        return ExitFailure;
+        // A recording pointed at the image or another file is a command line to mend.
+        return devices.RecordingRefused() ? ExitUsage : ExitFailure;
     }
     for (const std::wstring& notice : devices.Notices())
         messages.Message(notice);

@@ -25,6 +25,15 @@ void CTerminalOutput::Message(const std::wstring& text)
     m_Err << Utf8(text) << '\n' << std::flush;
 }
 
+void CTerminalOutput::Lines(const std::vector<std::wstring>& lines)
+{
+    std::lock_guard lock(m_Mutex);
+    EndBarLine();
+    for (const std::wstring& line : lines)
+        m_Err << Utf8(line) << '\n';
+    m_Err << std::flush;
+}
+
 void CTerminalOutput::Ask(const std::wstring& question)
 {
     std::lock_guard lock(m_Mutex);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class CTerminalOutput {
 public:
@@ -16,6 +17,8 @@ public:
 
     // A message on a line of its own.
     void Message(const std::wstring& text);
+    // Messages, each on a line of its own, together.
+    void Lines(const std::vector<std::wstring>& lines);
     // A question, left open on its line for the answer.
     void Ask(const std::wstring& question);
     // A new progress position; positions already shown are not shown again.

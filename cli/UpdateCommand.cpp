@@ -1,19 +1,23 @@
 // update FILE: the whole update through the core, as the window's Update button runs it: the
-// HID update for the receiver, the drive copy for a drive-copy model.
+// HID update for the receiver, the drive copy for a drive-copy model. Nothing is written to
+// the device before the user has answered the question about it.
 #include "app/UpdateApplication.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleAnswer.h"
 #include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
+#include "cli/FailureReason.h"
 #include "cli/FileArgument.h"
 #include "cli/ImageProblemText.h"
+#include "cli/PlaceholderNote.h"
 #include "cli/ReceiverProblem.h"
+#include "cli/ReceiverVersion.h"
 #include "cli/StopReason.h"
 #include "cli/TerminalUser.h"
+#include "cli/UpdateQuestions.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
-#include "protocol/VersionText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,7 +44,7 @@ Answer Confirm(CommandContext& context, const std::wstring& question, bool yes)
         // The system may have asked the program to end before anything reached the device.
         return context.interrupts.StopRequested() == StopReason::None ? Answer::Yes : Answer::Interrupted;
     }
-    context.messages.Ask(question + L" " + LoadText(TextContinueQuestion));
+    context.messages.Ask(question + L" [y/N] ");
     const ConsoleAnswer answer = ReadConsoleAnswer(context.in, context.interrupts);
     if (answer.end == ConsoleAnswer::End::Interrupted)
         return Answer::Interrupted;
@@ -49,60 +53,124 @@ Answer Confirm(CommandContext& context, const std::wstring& question, bool yes)
     return IsYes(answer.line) ? Answer::Yes : Answer::No;
 }
 
+// The exit code for an answer other than yes, after saying so; inputClosedText names what could
+// not be confirmed.
+int Refused(CommandContext& context, Answer answer, int inputClosedText)
+{
+    switch (answer) {
+    case Answer::Yes:
+        break;
+    case Answer::InputClosed:
+        context.messages.Message(LoadText(inputClosedText));
+        [[fallthrough]];
+    case Answer::No:
+        context.messages.Message(LoadText(TextNotConfirmed));
+        return ExitNotConfirmed;
+    case Answer::Interrupted:
+        context.messages.Message(L"");
+        TellStopReason(context.messages, context.interrupts);
+        context.messages.Message(LoadText(TextNotConfirmed));
+        return InterruptedExitCode(context.interrupts);
+    }
+    return ExitSuccess;
+}
+
+// For the receiver: the image check, the receiver's version, the question. ExitSuccess when the
+// update may begin; the confirmed record is then the user's answer to the core's confirmation.
+int PrepareReceiverUpdate(CommandContext& context, CTerminalUser& user, const ImageName& image, bool yes,
+                          std::chrono::milliseconds versionWait)
+{
+    const std::wstring& path = image.path;
+    // The file is judged before anything reaches the receiver; the core checks it again when
+    // the stream starts.
+    const ImageInspection inspection = InspectImageFile(path);
+    if (!inspection.Accepted()) {
+        context.messages.Lines(RefusedFileLines(image.shown, inspection));
+        return ExitFileRefused;
+    }
+    // The version it runs now goes into the question; only the version query reaches it.
+    const ReceiverVersion version = AskReceiverVersion(context, versionWait);
+    switch (version.result) {
+    case ReceiverVersion::Result::Answered:
+    case ReceiverVersion::Result::NoAnswer:
+        break;
+    case ReceiverVersion::Result::NoReceiver:
+        context.messages.Message(LoadText(TextNoUpdateDevice));
+        return ExitNoDevice;
+    case ReceiverVersion::Result::CannotOpen:
+        context.messages.Message(ReceiverProblemText(version.openFailure));
+        return ExitNoDevice;
+    case ReceiverVersion::Result::Interrupted:
+        return Refused(context, Answer::Interrupted, TextInputClosed);
+    }
+    // Confirmed before the receiver is asked to update, so nobody is left at a question while
+    // the receiver waits for its image.
+    const Answer answer = Confirm(context, UpdateQuestion(*inspection.record, version.versionWord), yes);
+    if (answer != Answer::Yes)
+        return Refused(context, answer, TextInputClosed);
+    user.SetConfirmedImage(*inspection.record);
+    return ExitSuccess;
+}
+
+// For a drive-copy model: the file holds its whole drive-copy image, the drive is there, and
+// the user says yes to the copy.
+int PrepareDriveCopy(CommandContext& context, CUpdateApplication& app, const ImageName& image, bool yes)
+{
+    FileOpenFailure failure;
+    const ImageFile file = OpenImageFile(image.path, &failure);
+    if (!file) {
+        context.messages.Lines(CannotOpenLines(image.shown, failure));
+        return ExitFileRefused;
+    }
+    const auto driveImage = ReadDriveImage(file.get());
+    if (!driveImage) {
+        const ImageInspection inspection = InspectImage(file.get());
+        if (inspection.infoOffset)
+            context.messages.Message(LoadText(TextDriveImageCutShort, {std::to_wstring(*inspection.infoOffset)}));
+        else
+            context.messages.Message(ImageProblemText(inspection.problem));
+        return ExitFileRefused;
+    }
+    const std::wstring drive = app.FindDeviceDrive();
+    if (drive.empty()) {
+        context.messages.Message(LoadText(TextNoUpdateDrive));
+        return ExitNoDevice;
+    }
+    const std::wstring question = DriveCopyQuestion(image.shown, driveImage->size(), drive);
+    return Refused(context, Confirm(context, question, yes), TextCopyInputClosed);
+}
+
 }  // namespace
 
-int RunUpdate(CommandContext& context, const std::string& file, bool yes)
+int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::chrono::milliseconds versionWait)
 {
     std::optional<CScopedInterruptHandlers> handlers;
     if (context.takeOverSignals)
         handlers.emplace(context.interrupts);
 
-    const auto path = FileArgument(file);
-    if (!path) {
-        context.messages.Message(LoadText(TextOpenFileError));
-        return ExitFileRefused;
-    }
-
+    const ImageName image = ImageNameOf(file);
     CTerminalUser user(context.messages);
-    user.SetChosenFile(*path);
+    user.SetChosenFile(image.path);
     CUpdateApplication app(context.seams, user);
 
     const DeviceScan scan = app.ScanDevices();
-    if (scan.found == DeviceScan::Found::Nothing) {
+    int prepared = ExitSuccess;
+    switch (scan.found) {
+    case DeviceScan::Found::Nothing:
         if (scan.receiverProblem.kind != HidFailureKind::None)
             context.messages.Message(ReceiverProblemText(scan.receiverProblem));
         context.messages.Message(LoadText(TextNoUpdateDevice));
+        TellPlaceholderIds(context);
         return ExitNoDevice;
+    case DeviceScan::Found::Receiver:
+        prepared = PrepareReceiverUpdate(context, user, image, yes, versionWait);
+        break;
+    case DeviceScan::Found::DriveCopyModel:
+        prepared = PrepareDriveCopy(context, app, image, yes);
+        break;
     }
-
-    if (scan.found == DeviceScan::Found::Receiver) {
-        // The file is judged before anything reaches the receiver; the core checks it again
-        // when the stream starts.
-        const ImageInspection inspection = InspectImageFile(*path);
-        if (!inspection.Accepted()) {
-            context.messages.Message(ImageProblemText(inspection.problem));
-            return ExitFileRefused;
-        }
-        // The version is confirmed before the receiver is asked to update, so nobody is left
-        // at a question while the receiver waits for its image. The core's own confirmation
-        // then gets the answer given here, for this record.
-        switch (Confirm(context, ConfirmationText(*inspection.record), yes)) {
-        case Answer::Yes:
-            break;
-        case Answer::InputClosed:
-            context.messages.Message(LoadText(TextInputClosed));
-            [[fallthrough]];
-        case Answer::No:
-            context.messages.Message(LoadText(TextNotConfirmed));
-            return ExitNotConfirmed;
-        case Answer::Interrupted:
-            context.messages.Message(L"");
-            TellStopReason(context.messages, context.interrupts);
-            context.messages.Message(LoadText(TextNotConfirmed));
-            return InterruptedExitCode(context.interrupts);
-        }
-        user.SetConfirmedImage(*inspection.record);
-    }
+    if (prepared != ExitSuccess)
+        return prepared;
 
     const int pressesBefore = context.interrupts.Count();
     app.OnUpdateButton();
@@ -119,7 +187,6 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
     }
     if (outcome.ending == UpdateEnding::ChannelNotOpened)
         context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
-    if (outcome.ending == UpdateEnding::ReportNotWritten)
-        context.messages.Message(ReportNotWrittenText(app.ChannelFailure()));
+    context.messages.Lines(FailureReasonLines(outcome, app.ChannelFailure(), app.ReplySilenceLimit()));
     return ExitCodeFor(outcome, context.interrupts.StopRequested());
 }

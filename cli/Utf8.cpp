@@ -1,29 +1,9 @@
 #include "cli/Utf8.h"
 
-namespace {
+#include "common/Utf8Text.h"
+#include "common/WidePath.h"
 
-void Append(std::string& out, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
+#include <filesystem>
 
 std::string Utf8(const std::wstring& text)
 {
@@ -42,7 +22,19 @@ std::string Utf8(const std::wstring& text)
                 }
             }
         }
-        Append(out, c);
+        AppendUtf8(out, c);
     }
     return out;
+}
+
+std::wstring Utf8ToWide(const std::string& text)
+{
+    // The path conversion reads UTF-8 whatever the locale is (common/WidePath.h).
+    try {
+        const std::filesystem::path asPath(std::u8string(text.begin(), text.end()));
+        if (auto wide = WideFromPath(asPath))
+            return *wide;
+    } catch (const std::exception&) {
+    }
+    return std::wstring(text.size(), L'\uFFFD');
 }

@@ -1,13 +1,12 @@
 // version: the receiver's firmware version through the core's version query, with a
 // bounded wait.
-#include "app/UpdateApplication.h"
 #include "cli/Commands.h"
-#include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
+#include "cli/PlaceholderNote.h"
 #include "cli/ReceiverProblem.h"
+#include "cli/ReceiverVersion.h"
 #include "cli/StopReason.h"
-#include "cli/TerminalUser.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
 
@@ -15,14 +14,37 @@
 
 namespace {
 
-void WriteDocument(std::ostream& out, const std::optional<std::string>& path,
-                   const std::optional<std::wstring>& version, std::uint32_t versionWord)
+// Why there is no version, for people and for scripts.
+struct VersionProblem {
+    const char* code;
+    std::wstring reason;
+    int exitCode;
+};
+
+VersionProblem ProblemOf(const ReceiverVersion& answer)
 {
-    JsonDocument document;
-    document["path"] = path ? JsonDocument(*path) : JsonDocument();
-    document["answered"] = version.has_value();
-    document["version"] = version ? JsonDocument(Utf8(*version)) : JsonDocument();
-    document["versionWord"] = version ? JsonDocument(versionWord) : JsonDocument();
+    const HidFailure& failure =
+        answer.result == ReceiverVersion::Result::CannotOpen ? answer.openFailure : answer.scan.receiverProblem;
+    if (answer.result == ReceiverVersion::Result::NoAnswer)
+        return {"no-answer", LoadText(TextReceiverSilent), ExitNoAnswer};
+    if (failure.kind == HidFailureKind::PermissionDenied)
+        return {"no-access", ReceiverProblemText(failure), ExitNoDevice};
+    if (failure.kind != HidFailureKind::None)
+        return {"cannot-open", ReceiverProblemText(failure), ExitNoDevice};
+    return {"no-receiver", LoadText(TextNoReceiver), ExitNoDevice};
+}
+
+void WriteDocument(std::ostream& out, const ReceiverVersion& answer, const std::optional<VersionProblem>& problem)
+{
+    const bool answered = answer.result == ReceiverVersion::Result::Answered;
+    const bool found = answer.scan.found == DeviceScan::Found::Receiver;
+    JsonDocument document = NewJsonDocument();
+    document["path"] = found ? JsonDocument(answer.scan.receiverPath) : JsonDocument();
+    document["answered"] = answered;
+    document["version"] = answered ? JsonDocument(Utf8(answer.text)) : JsonDocument();
+    document["versionWord"] = answered ? JsonDocument(*answer.versionWord) : JsonDocument();
+    document["problem"] = problem ? JsonDocument(problem->code) : JsonDocument();
+    document["reason"] = problem ? JsonDocument(Utf8(problem->reason)) : JsonDocument();
     WriteJson(out, document);
 }
 
@@ -34,42 +56,30 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
     if (context.takeOverSignals)
         handlers.emplace(context.interrupts);
 
-    CTerminalUser user(context.messages);
-    CUpdateApplication app(context.seams, user);
-    const auto fail = [&](int text, std::optional<std::string> path, int code) {
-        context.messages.Message(LoadText(text));
-        if (json)
-            WriteDocument(context.out, path, std::nullopt, 0);
-        return code;
-    };
-
-    // A drive-copy model has no version to ask for: the discovery then sees no receiver.
-    const DeviceScan scan = app.ScanDevices();
-    if (scan.found != DeviceScan::Found::Receiver) {
-        if (scan.receiverProblem.kind != HidFailureKind::None)
-            context.messages.Message(ReceiverProblemText(scan.receiverProblem));
-        return fail(TextNoReceiver, std::nullopt, ExitNoDevice);
-    }
-    if (app.OpenReceiver().kind != HidFailureKind::None)
-        return fail(TextReceiverCannotBeOpened, scan.receiverPath, ExitNoDevice);
-
-    const int pressesBefore = context.interrupts.Count();
-    app.QueryVersion();
-    const WaitEnd end = WaitForDevice([&] { return app.State().versionWord || !app.WorkersRunning(); },
-                                      context.interrupts, pressesBefore, 1, context.messages, {}, wait);
-    // The query's worker ends here, answered or not; the device is only read from.
-    app.Close();
-    const AppState state = app.State();
-    if (end == WaitEnd::Interrupted && !state.versionWord) {
+    const ReceiverVersion answer = AskReceiverVersion(context, wait);
+    if (answer.result == ReceiverVersion::Result::Interrupted) {
         TellStopReason(context.messages, context.interrupts);
         return InterruptedExitCode(context.interrupts);
     }
-    if (!state.versionWord)
-        return fail(TextReceiverSilent, scan.receiverPath, ExitNoAnswer);
+    if (answer.result == ReceiverVersion::Result::Answered) {
+        if (json)
+            WriteDocument(context.out, answer, std::nullopt);
+        else
+            context.out << Utf8(answer.text) << '\n' << std::flush;
+        return ExitSuccess;
+    }
 
+    const VersionProblem problem = ProblemOf(answer);
+    if (answer.result == ReceiverVersion::Result::NoReceiver) {
+        // A receiver that is there but may not be opened looks like none: said first.
+        if (answer.scan.receiverProblem.kind != HidFailureKind::None)
+            context.messages.Message(problem.reason);
+        context.messages.Message(LoadText(TextNoReceiver));
+        TellPlaceholderIds(context);
+    } else {
+        context.messages.Message(problem.reason);
+    }
     if (json)
-        WriteDocument(context.out, scan.receiverPath, state.statusText, *state.versionWord);
-    else
-        context.out << Utf8(state.statusText) << '\n' << std::flush;
-    return ExitSuccess;
+        WriteDocument(context.out, answer, problem);
+    return problem.exitCode;
 }

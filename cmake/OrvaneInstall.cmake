@@ -34,8 +34,13 @@ function(orvane_gzip source)
 endfunction()
 
 install(TARGETS orvane-update RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Both pages carry the same sections on the device table, the files and the environment.
+set(man_sources ${PROJECT_SOURCE_DIR}/resources/man)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${man_sources}/shared-sections.roff)
+file(READ ${man_sources}/shared-sections.roff ORVANE_MAN_SHARED_SECTIONS)
+string(REGEX REPLACE "\n$" "" ORVANE_MAN_SHARED_SECTIONS "${ORVANE_MAN_SHARED_SECTIONS}")
 set(window_page ${PROJECT_BINARY_DIR}/man/orvane-update.1)
-configure_file(${PROJECT_SOURCE_DIR}/resources/orvane-update.1.in ${window_page} @ONLY)
+configure_file(${man_sources}/orvane-update.1.in ${window_page} @ONLY)
 orvane_gzip(${window_page})
 set(man_pages ${PROJECT_BINARY_DIR}/compressed/orvane-update.1.gz)
 if(TARGET orvane-update-cli)
@@ -44,8 +49,10 @@ if(TARGET orvane-update-cli)
   set(cli_page ${PROJECT_BINARY_DIR}/man/orvane-update-cli.1)
   add_custom_command(OUTPUT ${cli_page}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvane-update-cli> -DOUTPUT=${cli_page}
+            -DTEMPLATE=${man_sources}/orvane-update-cli.1.in -DSHARED=${man_sources}/shared-sections.roff
             -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/HelpToManPage.cmake
-    DEPENDS orvane-update-cli ${PROJECT_SOURCE_DIR}/cmake/HelpToManPage.cmake
+    DEPENDS orvane-update-cli ${PROJECT_SOURCE_DIR}/cmake/HelpToManPage.cmake ${man_sources}/orvane-update-cli.1.in
+            ${man_sources}/shared-sections.roff
     COMMENT "Writing the manual page of orvane-update-cli")
   orvane_gzip(${cli_page})
   list(APPEND man_pages ${PROJECT_BINARY_DIR}/compressed/orvane-update-cli.1.gz)

@@ -4,6 +4,7 @@
 #include "common/RegularFile.h"
 #include "common/WidePath.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/types.h>
 
@@ -59,15 +60,22 @@ ImageProblem JudgeImage(std::uint64_t fileSize, std::uint32_t infoOffset, const 
     return needed > fileSize ? ImageProblem::PayloadCutShort : ImageProblem::None;
 }
 
-ImageFile OpenImageFile(const std::wstring& path)
+ImageFile OpenImageFile(const std::wstring& path, FileOpenFailure* failure)
 {
-    // A name with a NUL would open the file its first part names.
-    if (path.empty() || path.find(L'\0') != std::wstring::npos)
+    const auto refuse = [failure](int error) {
+        if (failure != nullptr)
+            *failure = {FileOpenFailure::Kind::System, std::error_code(error, std::generic_category())};
         return nullptr;
+    };
+    if (path.empty())
+        return refuse(ENOENT);
+    // A name with a NUL would open the file its first part names.
+    if (path.find(L'\0') != std::wstring::npos)
+        return refuse(EINVAL);
     const auto name = PathFromWide(path);
     if (!name)
-        return nullptr;
-    return OpenRegularFile(*name);
+        return refuse(EINVAL);
+    return OpenRegularFile(*name, failure);
 }
 
 ImageInspection InspectImage(std::FILE* file)
@@ -95,8 +103,14 @@ ImageInspection InspectImage(std::FILE* file)
 
 ImageInspection InspectImageFile(const std::wstring& path)
 {
-    const ImageFile file = OpenImageFile(path);
-    return file ? InspectImage(file.get()) : ImageInspection{};
+    FileOpenFailure failure;
+    const ImageFile file = OpenImageFile(path, &failure);
+    if (!file) {
+        ImageInspection refused;
+        refused.openFailure = failure;
+        return refused;
+    }
+    return InspectImage(file.get());
 }
 
 std::uint32_t CheckImageFile(std::FILE* file, std::uint32_t infoOffset, ImageProblem* problem)

@@ -7,6 +7,7 @@
 //   InfoOffset + 28  the payload streamed to the receiver, ImageLength bytes
 // The drive copy takes the first InfoOffset bytes; the update over HID the record and payload.
 #include "common/FileCloser.h"
+#include "common/RegularFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,8 +72,10 @@ ImageProblem JudgeImage(std::uint64_t fileSize, std::uint32_t infoOffset, const 
 using ImageFile = UniqueFile;
 
 // Opens the image for reading by its whole wide name; only a regular file (a FIFO or a device
-// node would block the caller). Empty when it cannot be opened.
-ImageFile OpenImageFile(const std::wstring& path);
+// node would block the caller). Empty when it cannot be opened; then, when asked, why in
+// failure (a name that names no file at all, empty or with a NUL, is the system's EINVAL or
+// ENOENT).
+ImageFile OpenImageFile(const std::wstring& path, FileOpenFailure* failure = nullptr);
 
 struct ImageInspection {
     ImageProblem problem = ImageProblem::CannotOpen;
@@ -80,6 +83,7 @@ struct ImageInspection {
     std::optional<std::uint16_t> bodyLength;  // once the header has been read
     std::optional<std::uint32_t> infoOffset;  // once the header has been read
     std::optional<FirmwareInfo> record;  // once the whole record has been read
+    FileOpenFailure openFailure;  // why the file could not be opened (CannotOpen)
 
     bool Accepted() const { return problem == ImageProblem::None; }
 };

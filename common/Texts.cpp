@@ -13,16 +13,26 @@ std::wstring LoadText(int n)
     return LoadTextFor(n, UserUiLanguage());
 }
 
-std::wstring LoadTextWith(int n, std::initializer_list<std::wstring> arguments)
+std::wstring FillIn(const std::wstring& text, std::initializer_list<std::wstring> arguments)
 {
-    std::wstring text = LoadText(n);
-    int number = 1;
-    for (const std::wstring& argument : arguments) {
-        const std::wstring mark = L"%" + std::to_wstring(number++);
-        if (const std::size_t at = text.find(mark); at != std::wstring::npos)
-            text.replace(at, mark.size(), argument);
+    std::wstring filled;
+    filled.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] >= L'1' && text[i + 1] <= L'9') {
+            const auto index = static_cast<std::size_t>(text[i + 1] - L'1');
+            if (index < arguments.size())
+                filled += *(arguments.begin() + index);
+            ++i;
+        } else {
+            filled += text[i];
+        }
     }
-    return text;
+    return filled;
+}
+
+std::wstring LoadText(int n, std::initializer_list<std::wstring> arguments)
+{
+    return FillIn(LoadText(n), arguments);
 }
 
 std::wstring ImageFileFilterText()

@@ -12,8 +12,12 @@ std::wstring LoadTextFor(int n, LanguageId language);
 // Text n in the user's interface language, asked anew at every call.
 std::wstring LoadText(int n);
 
-// Text n with %1, %2, ... replaced by the arguments in turn.
-std::wstring LoadTextWith(int n, std::initializer_list<std::wstring> arguments);
+// text with each %1 to %9 replaced by that argument (by nothing when there is none), in one
+// pass: what an argument holds is never read as a mark. Each mark may appear several times.
+std::wstring FillIn(const std::wstring& text, std::initializer_list<std::wstring> arguments);
+
+// Text n in the user's language, filled in.
+std::wstring LoadText(int n, std::initializer_list<std::wstring> arguments);
 
 // The file chooser's one file type for a ".dat" image: text 24 followed by "(*.dat)", and the
 // pattern it matches. Both update paths choose their image with these.
@@ -50,8 +54,6 @@ enum TextId : int {
     // The staging file: the folder it could not be written in (%1), or no folder at all.
     TextStagingFileNotWritten = 44,
     TextNoStagingFolder = 45,
-    // The terminal front end: a report of the stream could not be written.
-    TextReportNotWritten = 46,
     // The receiver's node is there but this user may not open it: the status line's short
     // form, and the whole explanation with the fix.
     TextReceiverNoAccess = 60,
@@ -66,7 +68,6 @@ enum TextId : int {
     TextTableNotKeyValue = 67,
     TextTableUnknownKey = 68,
     TextTableRepeatedKey = 69,
-    TextTableNotANumber = 70,
     TextTableOutOfRange = 71,
     TextTableDriveCopyCount = 72,
     TextTableRepeatedId = 73,
@@ -92,7 +93,6 @@ enum TextId : int {
     TextModelDriveCopy = 116,
     TextNoDeviceDriveFound = 117,
     TextUsedByUpdate = 118,
-    TextContinueQuestion = 119,
     TextNotConfirmed = 120,
     TextInterruptWarning = 121,
     TextUpdateStopped = 122,
@@ -104,7 +104,6 @@ enum TextId : int {
     TextHelpInfo = 128,
     TextHelpUpdate = 129,
     TextHelpFile = 130,
-    TextHelpYes = 131,
     TextHelpJson = 132,
     TextHelpTimeout = 133,
     TextHelpProgramVersion = 134,
@@ -149,6 +148,41 @@ enum TextId : int {
     // explanation (Linux names the udev rule instead, texts 60 and 61).
     TextReceiverRefusedWindows = 175,
     TextReceiverRefusedWindowsHelp = 176,
+    // The terminal front end and the device table as a newcomer meets them.
+    TextPlaceholderTable = 180,
+    TextPlaceholderUdevRule = 181,
+    TextConfirmDriveCopy = 182,
+    TextDriveImageCutShort = 183,
+    TextCopyInputClosed = 184,
+    TextReasonFailureStatus = 185,
+    TextReasonUnplugged = 186,
+    TextReasonSilent = 187,
+    TextReasonNotWritten = 188,
+    TextNextAfterFailureStatus = 189,
+    TextNextAfterLostReceiver = 190,
+    TextFileIsFolder = 191,
+    TextFileIsFifo = 192,
+    TextFileIsDevice = 193,
+    TextFileNotRegular = 194,
+    TextFileHoldsText = 195,
+    TextConfirmUpdateFrom = 196,
+    TextConfirmDowngrade = 197,
+    TextConfirmReinstall = 198,
+    TextConfirmNoVersionAnswer = 199,
+    TextConfirmNoVersion = 200,
+    TextTableAmbiguousNumber = 201,
+    TextTableHexWithoutPrefix = 202,
+    TextTableNotAnId = 203,
+    TextUnknownCommand = 204,
+    TextNoCommand = 205,
+    TextNumberRange = 206,
+    TextJsonNotTaken = 207,
+    TextRecordWouldReplace = 208,
+    TextRecordNotAFile = 209,
+    TextRecordIsTheReplay = 210,
+    TextHelpUpdateTimeout = 211,
+    TextHelpCommonOptions = 212,
+    TextHelpYesQuestion = 213,
 };
 
 // A receiver this user may not open, as the status line says it and its whole explanation:

@@ -9,5 +9,6 @@ DeviceTable BuiltInDeviceTable()
     table.receiverProductId = ReceiverProductId;
     table.driveCopyProductIds.assign(DriveCopyProductIds.begin(), DriveCopyProductIds.end());
     table.source = DeviceTableSource::BuiltIn;
+    table.placeholder = UsbIdsArePlaceholders;
     return table;
 }

@@ -26,6 +26,9 @@ struct DeviceTable {
     std::vector<std::uint16_t> driveCopyProductIds;
     DeviceTableSource source = DeviceTableSource::BuiltIn;
     std::filesystem::path file;  // the file it was read from; empty for the built-in table
+    // The built-in table of a build that carries the placeholder ids, which match no real
+    // device: the real ones have to come from a file.
+    bool placeholder = false;
 
     // The receiver: the vendor id with the receiver's product id.
     bool IsReceiver(std::uint16_t vendor, std::uint16_t product) const;

@@ -66,21 +66,38 @@ bool IsUtf8(std::string_view text)
     return true;
 }
 
-// A 16-bit id, hexadecimal with "0x" or decimal; leading zeros are allowed.
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A 16-bit id, hexadecimal with "0x" or decimal with "0d"; leading zeros are allowed.
 DeviceTableProblem ParseId(std::string_view text, std::uint16_t& id)
 {
-    unsigned base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    const bool digitsAlone = !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+    // lsusb's form: taken for decimal ("1234") or for "0d" ("0d12") it would be another id.
+    if (text.size() == 4 && std::all_of(text.begin(), text.end(), IsHexDigit))
+        return digitsAlone ? DeviceTableProblem::AmbiguousNumber : DeviceTableProblem::HexWithoutPrefix;
+    if (digitsAlone)
+        return DeviceTableProblem::AmbiguousNumber;
+    unsigned base = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
+    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'd' || text[1] == 'D'))
+        base = 10;
+    if (base == 0)
         return DeviceTableProblem::NotANumber;
+    text.remove_prefix(2);
     unsigned long value = 0;
     bool tooLarge = false;
     for (const char c : text) {
         unsigned digit = 0;
-        if (c >= '0' && c <= '9')
+        if (IsDigit(c))
             digit = static_cast<unsigned>(c - '0');
         else if (base == 16 && c >= 'a' && c <= 'f')
             digit = static_cast<unsigned>(c - 'a' + 10);

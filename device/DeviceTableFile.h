@@ -6,9 +6,11 @@
 //     receiver-product-id = 0x5678
 //     drive-copy-product-ids = 0x5679, 0x567a, 0x567b, 0x567c
 //
-// Each number is a 16-bit id, hexadecimal with "0x" or decimal; the drive-copy family has 1 to
-// 8 ids. Every key must be there, once. A bad file is refused whole, with the line and the
-// problem: its ids are never mixed with another table's.
+// Each number is a 16-bit id, hexadecimal with "0x" or decimal with "0d". lsusb shows ids as
+// four hexadecimal digits ("1234:5678"), and "1234" read as decimal would silently be another
+// id: digits alone, and any four hexadecimal digits without "0x" ("046d", "0d12" too), are
+// refused with the form to write instead. The drive-copy family has 1 to 8 ids. Every key must be there, once. A bad
+// file is refused whole, with the line and the problem: its ids are never mixed with another table's.
 #include "device/DeviceTable.h"
 
 #include <filesystem>
@@ -24,6 +26,8 @@ enum class DeviceTableProblem {
     UnknownKey,  // detail: the key
     RepeatedKey,  // detail: the key, given on an earlier line too
     NotANumber,  // detail: the value
+    AmbiguousNumber,  // detail: the value, digits without "0x" or "0d"
+    HexWithoutPrefix,  // detail: the value, four hexadecimal digits with a letter, no "0x"
     OutOfRange,  // detail: the value, larger than 0xFFFF
     DriveCopyCount,  // not 1 to 8 drive-copy ids
     RepeatedId,  // detail: the id, listed twice among the drive-copy ids

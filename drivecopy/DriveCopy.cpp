@@ -33,7 +33,7 @@ std::wstring ResultText(UpdateEnding ending, const std::filesystem::path& stagin
     case UpdateEnding::StagingFailed:
         if (stagingTried.empty())
             return LoadText(TextNoStagingFolder);
-        return LoadTextWith(TextStagingFileNotWritten, {WideFromPath(stagingTried).value_or(L"?")});
+        return LoadText(TextStagingFileNotWritten, {WideFromPath(stagingTried).value_or(L"?")});
     case UpdateEnding::NoDeviceDrive:
         return LoadText(TextNoUpdateDrive);
     default:

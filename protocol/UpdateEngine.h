@@ -80,6 +80,7 @@ public:
     // How long an update waits for a reply from a receiver that is attached but silent
     // before it ends with the failure message (30 s; time in dialogs does not count).
     void SetReplySilenceLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds ReplySilenceLimit() const { return m_ReplySilenceLimit; }
 
     // The clock the silence limit is measured on: the steady clock, unless a test sets its own
     // before any worker starts.

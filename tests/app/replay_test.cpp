@@ -8,9 +8,12 @@
 #include "tests/support/Recordings.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedFrontEnd.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSeams.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -20,10 +23,30 @@ struct AnyWindow : IDeviceNotifyWindow {
     void ListenForDeviceChanges(IDeviceWatcher& /*watcher*/) override {}
 };
 
+// The recording without the receiver's version reports: a version query goes on asking.
+fs::path WithoutVersionReports(const fs::path& recording, const TempFolder& folder)
+{
+    std::ifstream in(recording, std::ios::binary);
+    const fs::path copy = folder.Path() / recording.filename();
+    std::ofstream out(copy, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        const std::string bytes = event.value("bytes", std::string());
+        // A status reply (frame 00 16) with status 0x04, behind the report id and length.
+        const bool versionReport = event.value("event", "") == "read" && bytes.size() >= 14
+                                   && bytes.substr(4, 4) == "0016" && bytes.substr(12, 2) == "04";
+        if (!versionReport)
+            out << line << '\n';
+    }
+    return copy;
+}
+
 TEST(ReplayAcrossWorkers, AnUpdateEndsAsRecordedWhicheverWorkerReadsTheReplies)
 {
     const ScopedLanguage english("en_US.UTF-8");
-    const fs::path file = RecordingsFolder() / "whole-update.jsonl";
+    TempFolder folder;
+    const fs::path recorded = RecordingsFolder() / "whole-update.jsonl";
+    const fs::path file = WithoutVersionReports(recorded, folder);
     TestSeams seams;  // nothing attached: only the replay answers
     DeviceRecordingOptions options;
     options.replay = file;
@@ -31,7 +54,7 @@ TEST(ReplayAcrossWorkers, AnUpdateEndsAsRecordedWhicheverWorkerReadsTheReplies)
     ASSERT_EQ(replay.Problem(), L"");
 
     ScriptedFrontEnd frontEnd;
-    frontEnd.user.QueueChosenFile(fs::path(file).replace_extension(".dat").wstring());
+    frontEnd.user.QueueChosenFile(fs::path(recorded).replace_extension(".dat").wstring());
     AnyWindow window;
     {
         CUpdateApplication app(replay.Seams(), frontEnd);
@@ -70,6 +93,33 @@ TEST(ReplayFromTheEnvironment, TakesTheFilesAndTheTiming)
     EXPECT_TRUE(options.replay.empty());
     EXPECT_EQ(options.timing, ReplayTiming::Immediate);
     EXPECT_EQ(options.session.source, "machine");
+}
+
+// What the windows do with ORVANE_RECORD: a file that is no recording (the image, named twice)
+// is refused before anything is read or written, and named; an earlier recording is replaced.
+TEST(RecordingFromTheEnvironment, NeverReplacesAFileThatIsNoRecording)
+{
+    const ScopedLanguage english("en_US.UTF-8");
+    TempFolder folder;
+    const fs::path image = folder.Write("firmware.dat", {1, 2, 3, 4});
+    TestSeams seams;
+    {
+        const ScopedEnvironment record("ORVANE_RECORD", image.string().c_str());
+        const CDeviceRecording recording(seams.Seams(), DeviceRecordingFromEnvironment());
+        EXPECT_TRUE(recording.RecordingRefused());
+        EXPECT_EQ(recording.Problem(), L"The recording would replace " + image.wstring()
+                                           + L", which is not a recording of this tool: name a new file (an earlier "
+                                             L"recording may be replaced).");
+    }
+    EXPECT_EQ(fs::file_size(image), 4u);
+
+    const fs::path earlier = folder.Path() / "earlier.jsonl";
+    fs::copy_file(RecordingsFolder() / "version.jsonl", earlier);
+    const ScopedEnvironment record("ORVANE_RECORD", earlier.string().c_str());
+    CDeviceRecording recording(seams.Seams(), DeviceRecordingFromEnvironment());
+    EXPECT_EQ(recording.Problem(), L"");
+    EXPECT_TRUE(recording.Finish().empty());
+    EXPECT_EQ(LoadRecording(earlier).header["source"], "machine");
 }
 
 }  // namespace

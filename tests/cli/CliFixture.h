@@ -80,16 +80,11 @@ protected:
         in.clear();
         const CliStreams streams{in, out, err, errIsTerminal};
         // As the machine's seams: the table looked for in its places when the command starts.
-        const AppSeams seams{bus,
-                             usb,
-                             nullptr,
-                             Volumes(),
-                             {programFolder},
-                             FileCopy(),
-                             FindDeviceTable(tablePlaces),
-                             tablePlaces,
-                             replySilenceLimit,
-                             shutdownBlocker};
+        DeviceTableLoad table = FindDeviceTable(tablePlaces);
+        if (table.Ok() && table.table->source == DeviceTableSource::BuiltIn)
+            table.table->placeholder = builtInIdsArePlaceholders;
+        const AppSeams seams{bus,   usb,         nullptr,          Volumes(),      {programFolder}, FileCopy(),
+                             table, tablePlaces, replySilenceLimit, shutdownBlocker};
         return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals, "emulated receiver"});
     }
 
@@ -131,6 +126,9 @@ protected:
     CInterrupts interrupts;
     // Where the device table is looked for; none by default, so the built-in table is in force.
     DeviceTableLocations tablePlaces;
+    // The emulated devices carry the built-in ids: by default they count as a build's real ids,
+    // whatever this build's are; true makes them the placeholders of a default build.
+    bool builtInIdsArePlaceholders = false;
     bool errIsTerminal = false;
     bool takeOverSignals = false;
     // The engine's own limit when unset.

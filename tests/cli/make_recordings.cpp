@@ -28,6 +28,7 @@ struct Session {
     const char* name;
     bool update;  // an update of the image beside it; else the version query
     std::function<void(EmulatedReceiver&)> fault;
+    std::vector<std::string> options;  // the command's own, after the others
 };
 
 int Record(const fs::path& folder, const Session& session)
@@ -53,6 +54,7 @@ int Record(const fs::path& folder, const Session& session)
     } else {
         arguments.push_back("version");
     }
+    arguments.insert(arguments.end(), session.options.begin(), session.options.end());
 
     std::istringstream in;
     std::ostringstream out;
@@ -81,11 +83,12 @@ int main(int argc, char** argv)
     const ScopedLanguage english("en_US.UTF-8");
     const fs::path folder = fs::absolute(argv[1]);
     const Session sessions[] = {
-        {"version", false, {}},
-        {"whole-update", true, {}},
-        {"failure-mid-stream", true, [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }},
-        {"unplug-mid-stream", true, [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }},
-        {"silent-receiver", true, [](EmulatedReceiver& r) { r.SetSilent(true); }},
+        {"version", false, {}, {}},
+        {"whole-update", true, {}, {}},
+        {"failure-mid-stream", true, [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }, {}},
+        {"unplug-mid-stream", true, [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }, {}},
+        // The version query before the question is not waited for long either.
+        {"silent-receiver", true, [](EmulatedReceiver& r) { r.SetSilent(true); }, {"--timeout", "0.3"}},
     };
     for (const Session& session : sessions)
         Record(folder, session);

@@ -47,8 +47,9 @@ TEST_F(RealDrive, UpdateCopiesTheDriveImageOntoIt)
     EXPECT_EQ(Run({"list"}), 0);
     EXPECT_EQ(Out(), "Drive-copy model  fff0:0005  " + mountPoint.string() + "  (used by update)\n");
 
-    EXPECT_EQ(Run({"update", file.string()}), 0);
-    EXPECT_EQ(Err(), "Firmware upgraded successful!\n");
+    EXPECT_EQ(Run({"update", file.string()}, "y\n"), 0);
+    EXPECT_EQ(Err(), "Copy the drive-copy image of " + file.string() + " (66047 bytes) onto the drive "
+                         + mountPoint.string() + "? [y/N] Firmware upgraded successful!\n");
     const Bytes whole = ImageBuilder().BodyLength(0xFFFF).Payload(PatternBytes(4096)).Bytes();
     std::ifstream copied(mountPoint / "1.dat", std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(copied), {}), Bytes(whole.begin(), whole.begin() + 66047));

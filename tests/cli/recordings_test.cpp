@@ -192,6 +192,96 @@ TEST_F(Recording, AReplayWrittenAnotherImageFailsNamingTheFirstEventThatDiffers)
     EXPECT_GT(before, 2u);
 }
 
+// One name typed twice: the image is never emptied for a recording; nothing is read or written
+// and the command line is to be mended (exit 2).
+TEST_F(Recording, ARecordingPointedAtTheImageIsRefusedAndTheImageKept)
+{
+    const auto receiver = AttachReceiver();
+    const fs::path file = WriteImage(PatternBytes(300, 4));
+    const Bytes before = image.Bytes();
+    EXPECT_EQ(Run({"--record", file.string(), "update", "--yes", file.string()}), 2);
+    EXPECT_EQ(Err(), "The recording would replace " + file.string()
+                         + ", which is not a recording of this tool: name a new file (an earlier recording may be "
+                           "replaced).\n");
+    std::ifstream kept(file, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(kept), {}), before);
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+    EXPECT_EQ(receiver->VersionQueryCount(), 0u);
+}
+
+struct TargetCase {
+    const char* name;
+    fs::path (*make)(const fs::path& folder);  // the file --record names
+    int exitCode;
+    const char* says;  // what Err() holds; empty for a recording made
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecordingTarget : public Recording, public testing::WithParamInterface<TargetCase> {};
+
+TEST_P(RecordingTarget, OnlyANewOrEmptyFileOrAnEarlierRecordingIsReplaced)
+{
+    AttachReceiver();
+    const fs::path target = GetParam().make(root.Path());
+    EXPECT_EQ(Run({"version", "--record", target.string()}), GetParam().exitCode);
+    if (GetParam().exitCode == 0) {
+        EXPECT_EQ(LoadRecording(target).end["exitCode"], 0);
+    } else {
+        EXPECT_TRUE(Contains(Err(), target.string() + GetParam().says)) << Err();
+        EXPECT_EQ(Out(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecordingTarget,
+                         testing::Values(TargetCase{"NewFile",
+                                                    [](const fs::path& folder) { return folder / "new.jsonl"; }, 0, ""},
+                                         TargetCase{"EmptyFile",
+                                                    [](const fs::path& folder) {
+                                                        std::ofstream(folder / "empty.jsonl").flush();
+                                                        return folder / "empty.jsonl";
+                                                    },
+                                                    0, ""},
+                                         TargetCase{"EarlierRecording",
+                                                    [](const fs::path& folder) {
+                                                        fs::copy_file(RecordingsFolder() / "whole-update.jsonl",
+                                                                      folder / "earlier.jsonl");
+                                                        return folder / "earlier.jsonl";
+                                                    },
+                                                    0, ""},
+                                         TargetCase{"OtherJsonLines",
+                                                    [](const fs::path& folder) {
+                                                        std::ofstream(folder / "log.jsonl") << "{\"level\":\"info\"}\n";
+                                                        return folder / "log.jsonl";
+                                                    },
+                                                    2, ", which is not a recording of this tool"},
+                                         TargetCase{"Folder",
+                                                    [](const fs::path& folder) {
+                                                        fs::create_directories(folder / "records");
+                                                        return folder / "records";
+                                                    },
+                                                    2, ": it is not a file."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Recording, TheRecordingBeingReplayedIsNotReplaced)
+{
+    const fs::path file = root.Path() / "version.jsonl";
+    fs::copy_file(RecordingsFolder() / "version.jsonl", file);
+    const std::string before = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_EQ(Run({"--replay", file.string(), "--record", file.string(), "version"}), 2);
+    EXPECT_EQ(Err(), "The recording would replace " + file.string()
+                         + ", the recording being replayed: name another "
+                           "file.\n");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+}
+
 struct BadRecording {
     const char* name;
     std::string content;

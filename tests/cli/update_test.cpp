@@ -1,5 +1,6 @@
 // update FILE through the command-line entry point: the HID update with its confirmation,
 // progress and outcomes, the drive copy, and Ctrl-C during an update.
+#include "protocol/QueryReports.h"
 #include "tests/cli/CliFixture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PollUntil.h"
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -61,7 +63,7 @@ TEST_F(Update, WithYesStreamsExactlyThePayloadAndExits0)
     EXPECT_EQ(receiver->MalformedCount(), 0u);
 
     const std::string err = Err();
-    EXPECT_EQ(err.substr(0, err.find('\n')), "Update firmware version: V2.05");
+    EXPECT_EQ(err.substr(0, err.find('\n')), "The receiver runs V1.23; update to V2.05?");
     EXPECT_TRUE(Contains(err, "\nFirmware upgraded successful!\n")) << err;
     // Plain lines, rising, each position once, ending at the bar's end.
     const std::vector<int> positions = ProgressLines(err);
@@ -77,7 +79,7 @@ TEST_F(Update, AYesTypedOnTheTerminalConfirms)
 {
     const auto receiver = AttachReceiver();
     EXPECT_EQ(Run({"update", file.string()}, "y\n"), 0);
-    EXPECT_TRUE(Contains(Err(), "Update firmware version: V2.05 Continue? [y/N] ")) << Err();
+    EXPECT_TRUE(Contains(Err(), "The receiver runs V1.23; update to V2.05? [y/N] ")) << Err();
     EXPECT_EQ(receiver->Payload(), payload);
 }
 
@@ -108,13 +110,23 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
 
 class RefusedConfirmation : public Update, public testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(RefusedConfirmation, SendsNothingToTheReceiverAndExits6)
+// Only what asks the receiver something (its version for the question) reached it.
+void ExpectOnlyQueries(const EmulatedReceiver& receiver)
+{
+    EXPECT_EQ(receiver.UpdateRequestCount(), 0u);
+    EXPECT_FALSE(receiver.FirmwareInfo().has_value());
+    const auto queries = QueryReports();
+    for (const Bytes& report : receiver.ReceivedReports())
+        EXPECT_NE(std::find(queries.begin(), queries.end(), report), queries.end());
+}
+
+TEST_P(RefusedConfirmation, SendsNothingButTheVersionQueryAndExits6)
 {
     const auto receiver = AttachReceiver();
     EXPECT_EQ(Run({"update", file.string()}, GetParam().input), 6);
     EXPECT_TRUE(Contains(Err(), GetParam().lastMessage)) << Err();
-    EXPECT_EQ(receiver->UpdateRequestCount(), 0u);
-    EXPECT_TRUE(receiver->ReceivedReports().empty());
+    EXPECT_EQ(receiver->VersionQueryCount(), 1u);
+    ExpectOnlyQueries(*receiver);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FailureCase {
     const char* name;
     void (*fault)(EmulatedReceiver&);
+    const char* reason;  // the lines after the failure message
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -144,21 +157,41 @@ TEST_P(FailedUpdate, ShowsTheFailureAndExits1)
     const auto receiver = AttachReceiver();
     GetParam().fault(*receiver);
     EXPECT_EQ(Run({"update", file.string(), "--yes"}), 1);
-    EXPECT_TRUE(Contains(Err(), "\nFirmware update failure\n")) << Err();
+    EXPECT_TRUE(Contains(Err(), std::string("\nFirmware update failure\n") + GetParam().reason)) << Err();
     EXPECT_FALSE(Contains(Err(), "successful"));
     EXPECT_FALSE(receiver->UpdateDone());
     EXPECT_LT(receiver->Payload().size(), payload.size());
     EXPECT_EQ(DescriptorsOpenOn(file), 0);
 }
 
+#define AGAIN_AFTER_STATUS                                                                                             \
+    "Check that the firmware file is meant for this receiver, then run the update again; the device may need it "      \
+    "before it works again.\n"
+#define AGAIN_AFTER_LOSS                                                                                               \
+    "Plug the receiver in again, turn the controller on and run the update again; the device may need it before "      \
+    "it works again.\n"
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedUpdate,
-    testing::Values(
-        FailureCase{"FailureStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); }},
-        FailureCase{"AbortStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(12, StatusFailure18); }},
-        FailureCase{"UnpluggedMidStream", [](EmulatedReceiver& r) { r.UnplugAtChunk(4); }},
-        FailureCase{"ChunkNotWritten", [](EmulatedReceiver& r) { r.RefuseWriteOfChunk(6); }}),
+    testing::Values(FailureCase{"FailureStatusMidStream",
+                                [](EmulatedReceiver& r) { r.FailAtChunk(5, StatusFailure15); },
+                                "The receiver reported the failure status 0x15.\n" AGAIN_AFTER_STATUS},
+                    FailureCase{"AbortStatusMidStream", [](EmulatedReceiver& r) { r.FailAtChunk(12, StatusFailure18); },
+                                "The receiver reported the failure status 0x18.\n" AGAIN_AFTER_STATUS},
+                    FailureCase{"UnpluggedMidStream", [](EmulatedReceiver& r) { r.UnplugAtChunk(4); },
+                                "The receiver was unplugged during the update.\n" AGAIN_AFTER_LOSS}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Update, AReceiverThatFallsSilentIsNamedWithTheLimit)
+{
+    const auto receiver = AttachReceiver();
+    receiver->PauseAtChunk(3);  // nothing is answered from the third chunk on
+    replySilenceLimit = std::chrono::milliseconds(300);
+    EXPECT_EQ(Run({"update", file.string(), "--yes"}), 1);
+    EXPECT_TRUE(Contains(Err(), "\nFirmware update failure\nThe receiver did not answer for 0.3 s.\n" AGAIN_AFTER_LOSS))
+        << Err();
+}
+#undef AGAIN_AFTER_STATUS
+#undef AGAIN_AFTER_LOSS
 
 // A report the system refuses to write: the terminal says which and why, in the system's words.
 TEST_F(Update, AReportThatCannotBeWrittenIsNamedWithTheSystemsWords)
@@ -166,8 +199,8 @@ TEST_F(Update, AReportThatCannotBeWrittenIsNamedWithTheSystemsWords)
     const auto receiver = AttachReceiver();
     receiver->RefuseWriteOfChunk(0);
     EXPECT_EQ(Run({"update", file.string(), "--yes"}), 1);
-    EXPECT_TRUE(Contains(Err(), "\nFirmware update failure\nA report of the update could not be sent to the receiver; "
-                                "the update was stopped. (Input/output error)\n"))
+    EXPECT_TRUE(Contains(Err(), "\nFirmware update failure\nA report could not be written to the receiver: "
+                                "Input/output error\n"))
         << Err();
     EXPECT_FALSE(receiver->FirmwareInfo());
 }
@@ -241,23 +274,138 @@ TEST_F(Update, NoDeviceExits3)
     EXPECT_EQ(Err(), "No update device is attached.\n");
 }
 
-TEST_F(Update, ADriveCopyModelGetsTheDriveCopy)
+struct VersionQuestionCase {
+    const char* name;
+    std::uint32_t imageVersion;
+    std::optional<std::uint32_t> receiverWord;  // nothing: the receiver does not answer the query
+    const char* question;
+};
+
+// The wait for the version: the default, over as soon as the receiver answers; short for one
+// that never does.
+std::string VersionWait(const VersionQuestionCase& c)
 {
-    AttachDriveCopyModel();
-    EXPECT_EQ(Run({"update", file.string()}), 0);
-    EXPECT_EQ(Err(), "Firmware upgraded successful!\n");
-    const Bytes whole = image.Bytes();
-    const Bytes staged(whole.begin(), whole.begin() + image.InfoOffset());
-    std::ifstream copied(drive / "1.dat", std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(copied), {}), staged);
+    return c.receiverWord ? "5" : "0.2";
 }
 
-TEST_F(Update, ADriveCopyModelWithoutItsDriveExits3)
+void PrintTo(const VersionQuestionCase& c, std::ostream* os)
 {
-    AttachDriveCopyModel();
+    *os << c.name;
+}
+
+class VersionQuestion : public Update, public testing::WithParamInterface<VersionQuestionCase> {};
+
+// The question shows the version the receiver runs beside the image's, and what the update
+// would be; nothing but the version query has reached the receiver when it is asked.
+TEST_P(VersionQuestion, NamesBothVersions)
+{
+    const auto receiver = AttachReceiver();
+    if (GetParam().receiverWord)
+        receiver->SetVersionWord(*GetParam().receiverWord);
+    else
+        receiver->SetSilent(true);
+    const auto image =
+        root.Write("image.dat", ImageBuilder().Version(GetParam().imageVersion).Payload(payload).Bytes());
+    EXPECT_EQ(Run({"update", image.string(), "--timeout", VersionWait(GetParam())}, "n\n"), 6);
+    EXPECT_EQ(Err(), std::string(GetParam().question) + " [y/N] Not confirmed: nothing was sent to the device.\n");
+    ExpectOnlyQueries(*receiver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VersionQuestion,
+    testing::Values(VersionQuestionCase{"Newer", 205, 123, "The receiver runs V1.23; update to V2.05?"},
+                    VersionQuestionCase{"Older", 205, 768,
+                                        "The receiver runs V7.68; V2.05 is an older version. Go back to V2.05 (a "
+                                        "downgrade)?"},
+                    VersionQuestionCase{"Same", 205, 205, "The receiver runs V2.05 already; install V2.05 again?"},
+                    // The receiver's high half is not shown, nor compared.
+                    VersionQuestionCase{"SameWithHighHalf", 205, 0x00010000 | 205,
+                                        "The receiver runs V2.05 already; install V2.05 again?"},
+                    VersionQuestionCase{"BetaOfTheSameNumber", 0x00030000 | 205, 205,
+                                        "The receiver runs V2.05; update to V2.05  Beta3?"},
+                    VersionQuestionCase{"OlderBeta", 0x00030000 | 105, 205,
+                                        "The receiver runs V2.05; V1.05  Beta3 is an older version. Go back to V1.05  "
+                                        "Beta3 (a downgrade)?"},
+                    VersionQuestionCase{"ReceiverWithoutVersion", 205, 0xFFFFFFFF,
+                                        "The receiver has no version to show; update to V2.05?"},
+                    VersionQuestionCase{"NoAnswer", 205, std::nullopt,
+                                        "The receiver did not answer the version query; update to V2.05 anyway?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Update, AFileThatCannotBeOpenedIsNamedWithTheReason)
+{
+    const auto receiver = AttachReceiver();
+    const auto folder = root.Path() / "firmware";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(Run({"update", folder.string(), "--yes"}), 5);
+    EXPECT_EQ(Err(), "Open file error! Please check the file!\n" + folder.string() + ": it is a folder, not a file\n");
+    EXPECT_TRUE(receiver->ReceivedReports().empty());
+}
+
+// The drive copy asks too, before anything is staged or copied: the file, the bytes of its
+// drive-copy image and the drive.
+class DriveCopy : public Update {
+protected:
+    void SetUp() override { AttachDriveCopyModel(); }
+
+    std::string Question() const
+    {
+        return "Copy the drive-copy image of " + file.string() + " (" + std::to_string(image.InfoOffset())
+               + " bytes) onto the drive " + drive.string() + "?";
+    }
+    bool Staged() const { return std::filesystem::exists(programFolder / "1.dat"); }
+    bool Copied() const { return std::filesystem::exists(drive / "1.dat"); }
+};
+
+TEST_F(DriveCopy, AYesCopiesTheDriveCopyImage)
+{
+    EXPECT_EQ(Run({"update", file.string()}, "y\n"), 0);
+    EXPECT_EQ(Err(), Question() + " [y/N] Firmware upgraded successful!\n");
+    const Bytes whole = image.Bytes();
+    const Bytes staged(whole.begin(), whole.begin() + image.InfoOffset());
+    {
+        std::ifstream copied(drive / "1.dat", std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(copied), {}), staged);
+    }
+
+    std::filesystem::remove(drive / "1.dat");
+    EXPECT_EQ(Run({"update", "--yes", file.string()}), 0);
+    EXPECT_EQ(Err(), Question() + "\nFirmware upgraded successful!\n");
+    EXPECT_TRUE(Copied());
+}
+
+TEST_F(DriveCopy, NoOrAClosedInputCopiesNothingAndExits6)
+{
+    EXPECT_EQ(Run({"update", file.string()}, "n\n"), 6);
+    EXPECT_EQ(Err(), Question() + " [y/N] Not confirmed: nothing was sent to the device.\n");
+    EXPECT_EQ(Run({"update", file.string()}), 6);
+    EXPECT_EQ(Err(), Question()
+                         + " [y/N] Standard input is closed: the copy cannot be confirmed.\n"
+                           "Not confirmed: nothing was sent to the device.\n");
+    EXPECT_FALSE(Staged());
+    EXPECT_FALSE(Copied());
+}
+
+// Refused before the question: nothing to answer for.
+TEST_F(DriveCopy, AFileWithoutItsWholeDriveCopyImageExits5)
+{
+    Bytes cut = ImageBuilder().BodyLength(0x0180).Payload(payload).Bytes();
+    cut.resize(0x0180 + 512 - 1);
+    const auto path = root.Write("cut.dat", cut);
+    EXPECT_EQ(Run({"update", path.string(), "--yes"}), 5);
+    EXPECT_EQ(Err(), "The file ends before the end of its drive-copy image (896 bytes).\n");
+    EXPECT_EQ(Run({"update", root.Write("short.dat", {1, 2, 3}).string(), "--yes"}), 5);
+    EXPECT_EQ(Err(), "The file ends inside its 16-byte header.\n");
+    EXPECT_FALSE(Staged());
+    EXPECT_FALSE(Copied());
+}
+
+TEST_F(DriveCopy, WithoutItsDriveExits3)
+{
     volumes = std::make_unique<FakeVolumeList>(std::vector<std::pair<std::wstring, std::uint64_t>>{});
     EXPECT_EQ(Run({"update", file.string()}), 3);
     EXPECT_EQ(Err(), "No update drive was found. Please connect the device and try again.\n");
+    EXPECT_FALSE(Staged());
 }
 
 // Ctrl-C while the stream is held at chunk 5 by the receiver.

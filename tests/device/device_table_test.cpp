@@ -38,16 +38,22 @@ const GoodCase GoodCases[] = {
      "drive-copy-product-ids = 0x5679, 0x567a, 0x567b, 0x567c\n",
      Table(0x1234, 0x5678, {0x5679, 0x567A, 0x567B, 0x567C})},
     {"DecimalUpperCaseHexAndLeadingZeros",
-     "vendor-id = 4660\nreceiver-product-id = 0X00AB\ndrive-copy-product-ids = 0xFFFF,65534\n",
+     "vendor-id = 0d4660\nreceiver-product-id = 0X00AB\ndrive-copy-product-ids = 0xFFFF,0D65534\n",
      Table(4660, 0xAB, {0xFFFF, 0xFFFE})},
-    {"OneDriveCopyIdAndZero", "vendor-id=0\nreceiver-product-id=1\ndrive-copy-product-ids=0x0\n", Table(0, 1, {0})},
-    {"EightDriveCopyIds", "vendor-id = 1\nreceiver-product-id = 9\ndrive-copy-product-ids = 1, 2, 3, 4, 5, 6, 7, 8\n",
+    // Four hexadecimal digits with 0x, as lsusb shows them, and 0d with more or fewer digits.
+    {"LsusbFormWithPrefixAndShortDecimal",
+     "vendor-id = 0x046d\nreceiver-product-id = 0d7\ndrive-copy-product-ids = 0d01234, 0d123\n",
+     Table(0x046D, 7, {1234, 123})},
+    {"OneDriveCopyIdAndZero", "vendor-id=0x0\nreceiver-product-id=0d1\ndrive-copy-product-ids=0x0\n", Table(0, 1, {0})},
+    {"EightDriveCopyIds",
+     "vendor-id = 0x1\nreceiver-product-id = 0x9\n"
+     "drive-copy-product-ids = 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8\n",
      Table(1, 9, {1, 2, 3, 4, 5, 6, 7, 8})},
     {"BlankLinesCommentsTabsCrLfAndAByteOrderMark",
      "\xEF\xBB\xBF\r\n  # comment\r\n\t\r\nvendor-id\t=\t0x10  # trailing comment\r\n"
      "# 日本語のコメント\r\nreceiver-product-id = 0x20\r\ndrive-copy-product-ids = 0x21 , 0x22\r\n",
      Table(0x10, 0x20, {0x21, 0x22})},
-    {"KeysInAnyOrderNoFinalNewline", "drive-copy-product-ids = 3\nreceiver-product-id = 2\nvendor-id = 1",
+    {"KeysInAnyOrderNoFinalNewline", "drive-copy-product-ids = 0x3\nreceiver-product-id = 0x2\nvendor-id = 0x1",
      Table(1, 2, {3})},
 };
 
@@ -80,7 +86,7 @@ struct BadCase {
 const BadCase BadCases[] = {
     {"NoEqualsSign", VENDOR "receiver-product-id 0x5678\n" FAMILY, DeviceTableProblem::NotKeyValue, 2,
      "receiver-product-id 0x5678"},
-    {"NoKey", VENDOR RECEIVER " = 5\n" FAMILY, DeviceTableProblem::NotKeyValue, 3, "= 5"},
+    {"NoKey", VENDOR RECEIVER " = 0x5\n" FAMILY, DeviceTableProblem::NotKeyValue, 3, "= 0x5"},
     {"UnknownKey", "# table\n" VENDOR "reciever-product-id = 0x5678\n" FAMILY, DeviceTableProblem::UnknownKey, 3,
      "reciever-product-id"},
     {"KeyInOtherCase", "Vendor-ID = 0x1234\n" RECEIVER FAMILY, DeviceTableProblem::UnknownKey, 1, "Vendor-ID"},
@@ -89,18 +95,30 @@ const BadCase BadCases[] = {
     {"EmptyValue", VENDOR "receiver-product-id =\n" FAMILY, DeviceTableProblem::NotANumber, 2, ""},
     {"HexPrefixAlone", "vendor-id = 0x\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1, "0x"},
     {"Negative", "vendor-id = -1\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1, "-1"},
-    {"HexWithoutPrefix", "vendor-id = 12ab\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1, "12ab"},
-    {"TwoNumbers", "vendor-id = 1 2\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1, "1 2"},
-    {"EmptyFamilyItem", VENDOR RECEIVER "drive-copy-product-ids = 1,,2\n", DeviceTableProblem::NotANumber, 3, ""},
+    // Digits alone, copied from lsusb or meant as decimal: either reading could be wrong.
+    {"DigitsAsLsusbShowsThem", "vendor-id = 1234\n" RECEIVER FAMILY, DeviceTableProblem::AmbiguousNumber, 1, "1234"},
+    {"DigitsOfAnotherLength", VENDOR RECEIVER "drive-copy-product-ids = 0x5679, 17\n",
+     DeviceTableProblem::AmbiguousNumber, 3, "17"},
+    {"Zero", "vendor-id = 0\n" RECEIVER FAMILY, DeviceTableProblem::AmbiguousNumber, 1, "0"},
+    // Four hexadecimal digits without 0x: lsusb's form, never read as anything but what it says.
+    {"HexWithoutPrefix", "vendor-id = 12ab\n" RECEIVER FAMILY, DeviceTableProblem::HexWithoutPrefix, 1, "12ab"},
+    {"HexThatLooksLikeDecimalPrefix", VENDOR "receiver-product-id = 0d12\n" FAMILY,
+     DeviceTableProblem::HexWithoutPrefix, 2, "0d12"},
+    {"HexOfAnotherLength", "vendor-id = 46d\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1, "46d"},
+    {"DecimalPrefixAlone", "vendor-id = 0d\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1, "0d"},
+    {"HexDigitsAfterDecimalPrefix", "vendor-id = 0d12ab\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1,
+     "0d12ab"},
+    {"TwoNumbers", "vendor-id = 0x1 0x2\n" RECEIVER FAMILY, DeviceTableProblem::NotANumber, 1, "0x1 0x2"},
+    {"EmptyFamilyItem", VENDOR RECEIVER "drive-copy-product-ids = 0x1,,0x2\n", DeviceTableProblem::NotANumber, 3, ""},
     {"HexTooLarge", "vendor-id = 0x10000\n" RECEIVER FAMILY, DeviceTableProblem::OutOfRange, 1, "0x10000"},
-    {"DecimalTooLarge", VENDOR "receiver-product-id = 65536\n" FAMILY, DeviceTableProblem::OutOfRange, 2, "65536"},
-    {"FamilyIdTooLarge", VENDOR RECEIVER "drive-copy-product-ids = 1, 99999999999999999999\n",
-     DeviceTableProblem::OutOfRange, 3, "99999999999999999999"},
-    {"NineDriveCopyIds", VENDOR RECEIVER "drive-copy-product-ids = 1, 2, 3, 4, 5, 6, 7, 8, 9\n",
+    {"DecimalTooLarge", VENDOR "receiver-product-id = 0d65536\n" FAMILY, DeviceTableProblem::OutOfRange, 2, "0d65536"},
+    {"FamilyIdTooLarge", VENDOR RECEIVER "drive-copy-product-ids = 0x1, 0d99999999999999999999\n",
+     DeviceTableProblem::OutOfRange, 3, "0d99999999999999999999"},
+    {"NineDriveCopyIds", VENDOR RECEIVER "drive-copy-product-ids = 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9\n",
      DeviceTableProblem::DriveCopyCount, 3, "9"},
-    {"DriveCopyIdTwice", VENDOR RECEIVER "drive-copy-product-ids = 7, 0x0007\n", DeviceTableProblem::RepeatedId, 3,
+    {"DriveCopyIdTwice", VENDOR RECEIVER "drive-copy-product-ids = 0d7, 0x0007\n", DeviceTableProblem::RepeatedId, 3,
      "0x0007"},
-    {"IdInBothFamilies", VENDOR RECEIVER "drive-copy-product-ids = 0x5679, 22136\n",
+    {"IdInBothFamilies", VENDOR RECEIVER "drive-copy-product-ids = 0x5679, 0d22136\n",
      DeviceTableProblem::IdInBothFamilies, 3, "0x5678"},
     {"IdInBothFamiliesReceiverLast", VENDOR FAMILY "receiver-product-id = 0x5679\n",
      DeviceTableProblem::IdInBothFamilies, 3, "0x5679"},
@@ -156,7 +174,7 @@ void WriteFile(const std::filesystem::path& file, const std::string& text)
 // A table file whose vendor id says which place it came from.
 std::string MarkedTable(std::uint16_t vendor)
 {
-    return "vendor-id = " + std::to_string(vendor) + "\nreceiver-product-id = 2\ndrive-copy-product-ids = 3\n";
+    return "vendor-id = 0d" + std::to_string(vendor) + "\nreceiver-product-id = 0x2\ndrive-copy-product-ids = 0x3\n";
 }
 
 class DeviceTableSearch : public testing::Test {
@@ -210,7 +228,7 @@ TEST_F(DeviceTableSearch, TheFirstPlaceWithAFileWins)
 TEST_F(DeviceTableSearch, ABadFileIsNeverPassedOverForTheNextPlace)
 {
     WriteFile(system, MarkedTable(4));
-    WriteFile(user, "vendor-id = 1\nreceiver-product-id = 2\ndrive-copy-product-ids = 3\nvendor = 9\n");
+    WriteFile(user, "vendor-id = 0x1\nreceiver-product-id = 0x2\ndrive-copy-product-ids = 0x3\nvendor = 0x9\n");
     const DeviceTableLocations usual{std::nullopt, std::nullopt, user, system};
     const DeviceTableLoad badUser = FindDeviceTable(usual);
     EXPECT_FALSE(badUser.Ok());

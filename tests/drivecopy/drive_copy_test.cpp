@@ -200,7 +200,7 @@ TEST_P(UnwritableStagingFile, ShowsTheStagingErrorAndCopiesNothing)
 
     EXPECT_EQ(Run(), UpdateEnding::StagingFailed);
 
-    ExpectOnlyMessages({{GetParam().folderNamed ? LoadTextWith(TextStagingFileNotWritten, {Wide(m_StagingFolder)})
+    ExpectOnlyMessages({{GetParam().folderNamed ? LoadText(TextStagingFileNotWritten, {Wide(m_StagingFolder)})
                                                 : LoadText(TextNoStagingFolder),
                          LoadText(TextAppName)}});
     EXPECT_FALSE(fs::exists(DriveFile()));
@@ -281,7 +281,7 @@ TEST_F(DriveCopyTest, NoPlaceTakesTheFileAndTheMessageNamesTheLastTried)
 
     EXPECT_EQ(RunStagingIn({first, second}), UpdateEnding::StagingFailed);
 
-    ExpectOnlyMessages({{LoadTextWith(TextStagingFileNotWritten, {Wide(second)}), LoadText(TextAppName)}});
+    ExpectOnlyMessages({{LoadText(TextStagingFileNotWritten, {Wide(second)}), LoadText(TextAppName)}});
     EXPECT_FALSE(fs::exists(DriveFile()));
 }
 
@@ -320,7 +320,7 @@ TEST_F(DriveCopyTest, StagingFileLinkIsNotFollowed)
 
     EXPECT_EQ(Run(), UpdateEnding::StagingFailed);
 
-    ExpectOnlyMessages({{LoadTextWith(TextStagingFileNotWritten, {Wide(m_StagingFolder)}), LoadText(TextAppName)}});
+    ExpectOnlyMessages({{LoadText(TextStagingFileNotWritten, {Wide(m_StagingFolder)}), LoadText(TextAppName)}});
     EXPECT_EQ(ReadFileBytes(outside), outsideBytes);
     EXPECT_TRUE(fs::is_symlink(StagingFile()));
     EXPECT_FALSE(fs::exists(DriveFile()));

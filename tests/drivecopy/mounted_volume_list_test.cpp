@@ -38,8 +38,10 @@ TEST(MountedVolumeList, ListsMountPointsOncePathOrderedAndDecoded)
 
     const MountedVolumeList volumes(table);
 
-    const std::vector<std::wstring> expected{L"/",     L"/a",      L"/a b",         L"/b", L"/back\\slash",
-                                             L"/long", L"/tab\tx", L"/trailing\\04"};
+    // A mount point whose name is no UTF-8 keeps its byte (U+DC00 + byte), so that it can be asked.
+    const std::wstring noUtf8 = std::wstring(L"/") + static_cast<wchar_t>(0xDCFF) + L"bad";
+    const std::vector<std::wstring> expected{L"/",     L"/a",      L"/a b",          L"/b", L"/back\\slash",
+                                             L"/long", L"/tab\tx", L"/trailing\\04", noUtf8};
     EXPECT_EQ(volumes.DriveNames(), expected);
 }
 

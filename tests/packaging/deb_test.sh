@@ -2,7 +2,8 @@
 # Makes the Debian package from the build, has lintian check it (any error or warning fails),
 # unpacks it into a scratch root with dpkg -x and checks that every file lands where the
 # desktop, udev, man and AppStream look for it, stripped and compressed as Debian wants, and
-# that the package, the programs and the metainfo name one version.
+# that the package, the programs and the metainfo name one version; then the installed
+# terminal front end as a newcomer meets it, and what the manual pages tell them.
 # Arguments: build folder, scratch folder, udev vendor id, udev receiver id, 1 when the
 # terminal front end is built, the project version.
 set -euo pipefail
@@ -55,6 +56,55 @@ grep -qF '<project_license>MIT</project_license>' "$root/usr/share/metainfo/org.
 if [ "$expect_cli" = 1 ]; then
   [ "$("$root/usr/bin/orvane-update-cli" --version)" = "orvane-update-cli $version" ] \
     || fail "orvane-update-cli --version does not say $version"
+fi
+
+# The manual pages say where the device table, the staging file and the rule are, and what
+# the environment changes; the terminal's page holds every command's own help.
+for program in "${programs[@]}"; do
+  page=$(zcat "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null) || continue
+  for topic in '^\.SH FILES' '^\.SH ENVIRONMENT' '^\.SH DEVICE TABLE' '^\.B ORVANE_DEVICES' '^\.B ORVANE_RECORD' \
+               '^\.B ORVANE_REPLAY' 'orvane\\-update/devices.conf' 'orvane\\-update/1.dat' '0xfff0' '^\.B 0d'; do
+    grep -q "$topic" <<<"$page" || fail "$program's manual page lacks $topic"
+  done
+  grep -qi 'keeps no settings' <<<"$page" && fail "$program's manual page says it keeps no settings"
+  man -l "$root/usr/share/man/man1/$program.1.gz" >/dev/null 2>"$scratch/man.log" || fail "man cannot show $program's page"
+  [ ! -s "$scratch/man.log" ] || fail "man warns about $program's page: $(cat "$scratch/man.log")"
+done
+if [ "$expect_cli" = 1 ]; then
+  page=$(zcat "$root/usr/share/man/man1/orvane-update-cli.1.gz")
+  for command in list version info update devices udev-rule; do
+    grep -q "^\.SS $command\$" <<<"$page" || fail "the terminal's manual page has no section for $command"
+  done
+  grep -q '"placeholderIds"' <<<"$page" || fail "the terminal's manual page lacks the JSON fields"
+fi
+
+# The installed terminal front end, with nothing attached and no table file of the user's.
+if [ "$expect_cli" = 1 ]; then
+  cli=$root/usr/bin/orvane-update-cli
+  home=$scratch/home
+  mkdir -p "$home"
+  run() { env -u ORVANE_DEVICES -u LANGUAGE LC_ALL=C.UTF-8 HOME="$home" XDG_CONFIG_HOME="$home/.config" "$cli" "$@"; }
+  status=0; said=$(run list 2>&1 >/dev/null) || status=$?
+  [ $status -eq 3 ] || fail "list with nothing attached exits $status, not 3"
+  if [ "$vendor" = fff0 ]; then
+    grep -qF "placeholders built into this program (vendor id 0xfff0)" <<<"$said" \
+      && grep -qF "$home/.config/orvane-update/devices.conf" <<<"$said" \
+      || fail "list does not name the placeholder ids and where the real ones go: $said"
+  fi
+  status=0; said=$(run lsit 2>&1) || status=$?
+  [ $status -eq 2 ] && grep -qF 'The commands are: list, version, info, update, devices, udev-rule.' <<<"$said" \
+    || fail "an unknown command exits $status and says: $said"
+  status=0; said=$(run info "$home" 2>&1) || status=$?
+  [ $status -eq 5 ] && grep -qF "$home: it is a folder, not a file" <<<"$said" \
+    || fail "info on a folder exits $status and says: $said"
+  printf 'vendor-id = 1234\nreceiver-product-id = 0x5678\ndrive-copy-product-ids = 0x5679\n' >"$home/lsusb.conf"
+  status=0; said=$(run devices --devices "$home/lsusb.conf" 2>&1) || status=$?
+  [ $status -eq 2 ] && grep -qF 'line 1: "1234" could be hexadecimal or decimal: write 0x1234' <<<"$said" \
+    || fail "digits alone in devices.conf exit $status and say: $said"
+  printf 'firmware\n' >"$home/fw.dat"
+  status=0; said=$(run --record "$home/fw.dat" update --yes "$home/fw.dat" 2>&1) || status=$?
+  [ $status -eq 2 ] && [ "$(cat "$home/fw.dat")" = firmware ] \
+    || fail "a recording pointed at the image exits $status, leaves \"$(cat "$home/fw.dat")\" and says: $said"
 fi
 
 # The rule matches the ids as sysfs shows them.

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-// The main window of the process processId once it is open (null after a minute).
-inline HWND FindProgramWindow(DWORD processId)
+// A dialog of the process processId with this title once it is open (null after a minute).
+inline HWND FindProcessDialog(DWORD processId, const wchar_t* title)
 {
     HWND window = nullptr;
     PumpUntil(
         [&] {
-            for (HWND w = FindWindowW(L"#32770", L"Orvane Update V1.0"); w != nullptr;
-                 w = FindWindowExW(nullptr, w, L"#32770", L"Orvane Update V1.0")) {
+            for (HWND w = FindWindowW(L"#32770", title); w != nullptr;
+                 w = FindWindowExW(nullptr, w, L"#32770", title)) {
                 DWORD owner = 0;
                 GetWindowThreadProcessId(w, &owner);
                 if (owner == processId)
@@ -24,6 +24,12 @@ inline HWND FindProgramWindow(DWORD processId)
         },
         std::chrono::seconds(60));
     return window;
+}
+
+// The main window of the process processId once it is open (null after a minute).
+inline HWND FindProgramWindow(DWORD processId)
+{
+    return FindProcessDialog(processId, L"Orvane Update V1.0");
 }
 
 // Starts program with folder as its working folder and the environment as it is now; a test

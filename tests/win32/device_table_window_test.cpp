@@ -75,7 +75,7 @@ TEST_F(DeviceTableWindow, EnablesTheUpdateButtonForAReceiverOnlyTheFileBesideThe
 TEST_F(DeviceTableWindow, TheUsersFileInTheApplicationDataFolderComesFirst)
 {
     receiver = bus.AddReceiver(ReceiverPath, 0x1234, 0x5678);
-    Write(besideProgram, "vendor-id = 1\nreceiver-product-id = 2\ndrive-copy-product-ids = 3\n");
+    Write(besideProgram, "vendor-id = 0x1\nreceiver-product-id = 0x2\ndrive-copy-product-ids = 0x3\n");
     Write(userFile, ReadmeExample);
     roaming.Set(appData.wstring());
     FindTable();

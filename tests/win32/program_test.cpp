@@ -1,7 +1,7 @@
 // orvane-update.exe itself: started from a folder whose name has blanks and non-ASCII
 // characters, it opens its window and ends cleanly when the window closes; a bad devices.conf
 // beside it is said in its prompt and on its status line; with ORVANE_REPLAY it shows the
-// recorded receiver.
+// recorded receiver; ORVANE_RECORD pointed at an image is refused at start.
 #include "tests/support/Recordings.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/win32/ProgramWindow.h"
@@ -106,4 +106,40 @@ TEST(Program, WithOrvaneReplayShowsTheRecordedVersion)
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_UPDATE_BUTTON)));
     }
     EXPECT_EQ(CloseProgram(process, window), 0u);
+}
+
+// ORVANE_RECORD pointed at a file that is no recording (the image, named twice): the prompt at
+// start names it, the window never opens and the file is left as it was.
+TEST(Program, WithOrvaneRecordOnAnImageRefusesItAtStart)
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    // ASCII: the variable is set through the C runtime's narrow environment.
+    const std::filesystem::path image =
+        std::filesystem::path(temp) / (L"firmware " + std::to_wstring(GetCurrentProcessId()) + L".dat");
+    const std::string bytes = "firmware image bytes, not a recording";
+    std::ofstream(image, std::ios::binary) << bytes;
+    const std::filesystem::path program = BuiltProgram();
+    PROCESS_INFORMATION process{};
+    {
+        ScopedEnvironment record("ORVANE_RECORD", image.string().c_str());
+        process = StartProgram(program, program.parent_path());
+    }
+    ASSERT_NE(process.hProcess, nullptr);
+    // The message box with the tool's name as its caption; the main window never opens.
+    const HWND box = FindProcessDialog(process.dwProcessId, L"Orvane Update");
+    EXPECT_NE(box, nullptr);
+    if (box != nullptr) {
+        const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+        EXPECT_NE(text.find(image.wstring()), std::wstring::npos) << std::filesystem::path(text).string();
+        EXPECT_NE(text.find(L"not a recording of this tool"), std::wstring::npos);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::ifstream kept(image, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);
+    std::error_code ignored;
+    std::filesystem::remove(image, ignored);
 }

@@ -2,7 +2,9 @@
 # The Windows zip as a user gets it: `cpack -G ZIP` in the build folder, the archive's name
 # and contents (both programs stripped and under 5 MB, README.txt, LICENSE, THIRD-PARTY);
 # then, unpacked into a folder whose name has Chinese characters and a blank, the window
-# opens and closes cleanly and orvane-update-cli.exe answers --version and info from there.
+# opens and closes cleanly and orvane-update-cli.exe answers --version and info from there, and
+# meets a newcomer's mistakes as the README.txt says (a mistyped command, a folder for a file,
+# lsusb's digits in devices.conf, a recording pointed at the image, the placeholder ids).
 # Arguments: build folder, scratch folder, project version, console runner (Wine), window
 # runner (Wine on the tests' display), the window test program, an image for info, nm.
 set -euo pipefail
@@ -55,6 +57,35 @@ echo "$info"
 [ "$status" -eq 0 ] || fail "info exits $status"
 grep -qF '固件 V2 发布\固件.dat' <<<"$info" || fail "info does not name the file in the unpacked folder"
 grep -q '^Image check: passed' <<<"$info" || fail "info does not pass the image"
+
+# A newcomer's mistakes, each said with what to do, nothing written where it must not be.
+cli() { "$console_run" ./orvane-update-cli.exe "$@" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+status=0; said=$(cli lsit) || status=$?
+[ "$status" -eq 2 ] && grep -qF 'The commands are: list, version, info, update, devices, udev-rule.' <<<"$said" \
+  || fail "an unknown command exits $status and says: $said"
+mkdir -p "$folder/images"
+status=0; said=$(cli info images) || status=$?
+[ "$status" -eq 5 ] && grep -qF '固件 V2 发布\images: it is a folder, not a file' <<<"$said" \
+  || fail "info on a folder exits $status and says: $said"
+status=0; placeholders=$(cli devices --json | grep -c '"placeholderIds": true') || true
+status=0; said=$(cli list) || status=$?
+[ "$status" -eq 3 ] || fail "list with nothing attached exits $status"
+if [ "$placeholders" = 1 ]; then
+  grep -qF 'placeholders built into this program (vendor id 0xfff0)' <<<"$said" \
+    && grep -qF 'devices.conf' <<<"$said" || fail "list does not name the placeholder ids: $said"
+  grep -qF 'udev' <<<"$said" && fail "list on Windows speaks of a udev rule: $said"
+fi
+printf 'vendor-id = 1234\r\nreceiver-product-id = 0x5678\r\ndrive-copy-product-ids = 0x5679\r\n' >devices.conf
+status=0; said=$(cli devices) || status=$?
+[ "$status" -eq 2 ] && grep -qF 'line 1: "1234" could be hexadecimal or decimal: write 0x1234' <<<"$said" \
+  || fail "digits alone in devices.conf beside the program exit $status and say: $said"
+rm -f devices.conf
+cp 固件.dat kept.dat
+status=0; said=$(cli --record 固件.dat update --yes 固件.dat) || status=$?
+[ "$status" -eq 2 ] && grep -qF 'which is not a recording of this tool' <<<"$said" && cmp -s 固件.dat kept.dat \
+  || fail "a recording pointed at the image exits $status and says: $said"
+rm -f kept.dat
+rmdir images
 
 # The window, started in the unpacked folder, opens and closes cleanly.
 ORVANE_UNPACKED_FOLDER=$folder "$window_run" "$window_test" || fail "the window test failed"
