@@ -3,21 +3,7 @@
 #include "common/Texts.h"
 #include "common/WidePath.h"
 
-#include <initializer_list>
-
 namespace {
-
-// The text with %1, %2, … replaced by the arguments.
-std::wstring FillIn(std::wstring text, std::initializer_list<std::wstring> arguments)
-{
-    int number = 1;
-    for (const std::wstring& argument : arguments) {
-        const std::wstring mark = L"%" + std::to_wstring(number++);
-        if (const std::size_t at = text.find(mark); at != std::wstring::npos)
-            text.replace(at, mark.size(), argument);
-    }
-    return text;
-}
 
 // The details are ASCII apart from what a line of the file held, which is UTF-8.
 std::wstring Wide(const std::string& utf8)

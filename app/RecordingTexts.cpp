@@ -2,23 +2,7 @@
 
 #include "common/Texts.h"
 
-#include <initializer_list>
-
 namespace {
-
-// Text n with %1, %2, ... replaced by the arguments in turn.
-std::wstring Filled(int n, std::initializer_list<std::wstring> arguments)
-{
-    std::wstring text = LoadText(n);
-    int index = 1;
-    for (const std::wstring& argument : arguments) {
-        const std::wstring mark = L"%" + std::to_wstring(index++);
-        const auto at = text.find(mark);
-        if (at != std::wstring::npos)
-            text.replace(at, mark.size(), argument);
-    }
-    return text;
-}
 
 // The reader's own words are ASCII; a byte beyond it (from a damaged file) shows as '?'.
 std::wstring Wide(const std::string& text)
@@ -72,21 +56,21 @@ std::wstring RecordingNoticeText(const std::filesystem::path& file)
 
 std::wstring RecordingNotWrittenText(const std::string& reason)
 {
-    return Filled(TextRecordingNotWritten, {Wide(reason)});
+    return LoadText(TextRecordingNotWritten, {Wide(reason)});
 }
 
 std::wstring RecordingProblemText(const std::filesystem::path& file, const RecordingProblem& problem)
 {
-    const std::wstring why = Filled(KindText(problem.kind), {Wide(problem.detail)});
+    const std::wstring why = LoadText(KindText(problem.kind), {Wide(problem.detail)});
     if (problem.line == 0)  // the file as a whole
-        return Filled(TextRecordingFileCannotBeReplayed, {file.wstring(), why});
-    return Filled(TextRecordingCannotBeReplayed, {file.wstring(), std::to_wstring(problem.line), why});
+        return LoadText(TextRecordingFileCannotBeReplayed, {file.wstring(), why});
+    return LoadText(TextRecordingCannotBeReplayed, {file.wstring(), std::to_wstring(problem.line), why});
 }
 
 std::wstring ReplayMismatchText(const ReplayMismatch& mismatch)
 {
     if (mismatch.event == 0)
-        return Filled(TextReplayBeyondEnd, {Hex(mismatch.written)});
-    return Filled(TextReplayMismatch, {std::to_wstring(mismatch.event), Hex(mismatch.expected), Hex(mismatch.written),
-                                       std::to_wstring(mismatch.firstDifference)});
+        return LoadText(TextReplayBeyondEnd, {Hex(mismatch.written)});
+    return LoadText(TextReplayMismatch, {std::to_wstring(mismatch.event), Hex(mismatch.expected), Hex(mismatch.written),
+                                         std::to_wstring(mismatch.firstDifference)});
 }

@@ -5,6 +5,8 @@
 #include "cli/ExitCodes.h"
 #include "cli/RecordedRun.h"
 #include "cli/TerminalOutput.h"
+#include "cli/UpdateOptions.h"
+#include "cli/UpdateRunFields.h"
 #include "cli/Utf8.h"
 #include "common/OrvaneVersion.h"
 #include "common/Texts.h"
@@ -27,7 +29,7 @@ constexpr const char* JsonFields =
     "  list     {\"devices\": [{\"model\": \"receiver\"|\"drive-copy\", \"vendorId\", \"productId\",\n"
     "            \"path\" (interface or drive, or null), \"usedByUpdate\", \"problem\" (text or null)}]}\n"
     "  version  {\"path\", \"answered\", \"version\" (\"V1.23\" or \"?\"), \"versionWord\"}\n"
-    "  info     {\"file\", \"fileSize\", \"bodyLength\", \"infoOffset\", \"versionWord\", \"version\",\n"
+    "  info     {\"file\", \"fileSize\", \"sha256\", \"bodyLength\", \"infoOffset\", \"versionWord\", \"version\",\n"
     "            \"loadAddress\", \"imageLength\", \"deviceWord\", \"accepted\",\n"
     "            \"problem\" (null, \"cannot-open\", \"empty\", \"header-cut-short\",\n"
     "            \"record-outside-file\", \"no-payload\", \"payload-cut-short\"), \"reason\" (text or null)}\n"
@@ -44,7 +46,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     app.set_help_flag("-h,--help", Text(TextHelpHelp));
     app.set_version_flag("--version", "orvane-update-cli " ORVANE_VERSION_TEXT, Text(TextHelpProgramVersion));
     app.require_subcommand(1);
-    app.footer(Text(TextHelpExitCodes) + "\n\n" + JsonFields);
+    app.footer(Text(TextHelpExitCodes) + "\n\n" + JsonFields + "\n\n" + Text(TextHelpBench) + "\n\n"
+               + UpdateRunJsonFields);
 
     bool json = false;
     bool yes = false;
@@ -70,6 +73,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     CLI::App* update = app.add_subcommand("update", Text(TextHelpUpdate));
     update->add_option("FILE", file, Text(TextHelpFile))->required();
     update->add_flag("--yes,-y", yes, Text(TextHelpYes));
+    UpdateOptions updateOptions;
+    AddUpdateOptions(*update, updateOptions);
     CLI::App* devices = app.add_subcommand("devices", Text(TextHelpDevices));
     devices->add_flag("--json", json, Text(TextHelpJson));
     CLI::App* udevRule = app.add_subcommand("udev-rule", Text(TextHelpUdevRule));
@@ -77,7 +82,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     AddRecordingOptions(app, recording);
 
     try {
-        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        const std::vector<std::string> given = WithWaitValues(arguments);
+        std::vector<std::string> reversed(given.rbegin(), given.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)  // --help, --version
@@ -88,6 +94,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
 
     CTerminalOutput messages(streams.err, streams.errIsTerminal);
     AppSeams terminalSeams = seams;
+    // The commands' applications follow no device changes. An update that waits for a device
+    // to come or go follows them itself, except on a replay, which has none.
+    IDeviceWatcher* const deviceChanges = seams.watcher;
     terminalSeams.watcher = nullptr;
     if (devicesOption->count() > 0) {
         DeviceTableLocations places = seams.deviceTableLocations;
@@ -107,6 +116,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
         recording, arguments, options.deviceSource, terminalSeams, streams.out, messages,
         [&](const AppSeams& recordedSeams, std::ostream& out) {
             CommandContext context{streams.in, out, messages, recordedSeams, interrupts, options.takeOverSignals};
+            context.deviceChanges = recording.replay.empty() ? deviceChanges : nullptr;
             if (list->parsed())
                 return RunList(context, json);
             if (version->parsed())
@@ -119,6 +129,6 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
                 return RunDevices(context, *terminalSeams.deviceTable.table, json);
             if (udevRule->parsed())
                 return RunUdevRule(context, *terminalSeams.deviceTable.table);
-            return RunUpdate(context, file, yes);
+            return RunUpdate(context, file, yes, updateOptions);
         });
 }

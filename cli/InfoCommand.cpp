@@ -4,6 +4,7 @@
 #include "cli/FileArgument.h"
 #include "cli/ImageProblemText.h"
 #include "cli/Json.h"
+#include "cli/Sha256.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
@@ -25,10 +26,13 @@ std::string Label(int n)
     return Utf8(LoadText(n));
 }
 
-void WriteText(std::ostream& out, const std::wstring& file, const ImageInspection& inspection)
+void WriteText(std::ostream& out, const std::wstring& file, const ImageInspection& inspection,
+               const std::optional<std::string>& sha256)
 {
     out << Label(TextLabelFile) << ": " << Utf8(file) << '\n';
     out << Label(TextLabelFileSize) << ": " << inspection.fileSize << ' ' << Label(TextLabelBytes) << '\n';
+    if (sha256)
+        out << "SHA-256: " << *sha256 << '\n';
     if (inspection.bodyLength)
         out << "BodyLength: " << *inspection.bodyLength << '\n';
     if (inspection.infoOffset)
@@ -46,11 +50,13 @@ void WriteText(std::ostream& out, const std::wstring& file, const ImageInspectio
     out << std::flush;
 }
 
-void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspection& inspection)
+void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspection& inspection,
+                   const std::optional<std::string>& sha256)
 {
     JsonDocument document;
     document["file"] = Utf8(file);
     document["fileSize"] = inspection.fileSize;
+    document["sha256"] = sha256 ? JsonDocument(*sha256) : JsonDocument();
     document["bodyLength"] = inspection.bodyLength ? JsonDocument(*inspection.bodyLength) : JsonDocument();
     document["infoOffset"] = inspection.infoOffset ? JsonDocument(*inspection.infoOffset) : JsonDocument();
     const auto& record = inspection.record;
@@ -73,11 +79,14 @@ int RunInfo(CommandContext& context, const std::string& file, bool json)
     const auto path = FileArgument(file);
     const ImageInspection inspection = path ? InspectImageFile(*path) : ImageInspection{};
     const std::wstring shownPath = path.value_or(std::wstring(file.begin(), file.end()));
+    // The fingerprint of whatever the file holds, passing the image check or not.
+    const std::optional<std::string> sha256 =
+        inspection.problem == ImageProblem::CannotOpen ? std::nullopt : FileSha256(*path);
     if (inspection.problem == ImageProblem::CannotOpen)
         context.messages.Message(LoadText(TextOpenFileError));
     if (json)
-        WriteDocument(context.out, shownPath, inspection);
+        WriteDocument(context.out, shownPath, inspection, sha256);
     else if (inspection.problem != ImageProblem::CannotOpen)
-        WriteText(context.out, shownPath, inspection);
+        WriteText(context.out, shownPath, inspection, sha256);
     return inspection.Accepted() ? ExitSuccess : ExitFileRefused;
 }

@@ -8,6 +8,8 @@
 #include "cli/ImageProblemText.h"
 #include "cli/ReceiverProblem.h"
 #include "cli/TerminalUser.h"
+#include "cli/UpdateRun.h"
+#include "cli/UpdateSteps.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
@@ -50,8 +52,50 @@ Answer Confirm(CommandContext& context, const std::wstring& question, bool yes)
 
 }  // namespace
 
-int RunUpdate(CommandContext& context, const std::string& file, bool yes)
+std::optional<int> ConfirmImageVersion(CommandContext& context, const FirmwareInfo& record, bool yes)
 {
+    switch (Confirm(context, ConfirmationText(record), yes)) {
+    case Answer::Yes:
+        return std::nullopt;
+    case Answer::InputClosed:
+        context.messages.Message(LoadText(TextInputClosed));
+        [[fallthrough]];
+    case Answer::No:
+        context.messages.Message(LoadText(TextNotConfirmed));
+        return ExitNotConfirmed;
+    case Answer::Interrupted:
+        context.messages.Message(L"");
+        context.messages.Message(LoadText(TextNotConfirmed));
+        return ExitInterrupted;
+    }
+    return ExitNotConfirmed;
+}
+
+UpdateOutcome UpdateFoundDevice(CommandContext& context, CUpdateApplication& app)
+{
+    const int pressesBefore = context.interrupts.Count();
+    app.OnUpdateButton();
+    WaitForDevice([&] { return !app.WorkersRunning(); }, context.interrupts, pressesBefore, 2, context.messages,
+                  LoadText(TextInterruptWarning));
+    // After a second Ctrl-C the workers end after their current pass and are joined; an
+    // update that had ended its own way by then keeps its outcome.
+    app.Close();
+
+    const UpdateOutcome outcome = app.LastOutcome().value_or(UpdateOutcome{UpdateEnding::Stopped});
+    if (outcome.ending == UpdateEnding::Stopped)
+        context.messages.Message(LoadText(TextUpdateStopped));
+    if (outcome.ending == UpdateEnding::ChannelNotOpened)
+        context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
+    return outcome;
+}
+
+int RunUpdate(CommandContext& context, const std::string& file, bool yes, const UpdateOptions& options)
+{
+    // Waiting for devices, one device after another, the version checked afterwards, the
+    // records of each device: the update run.
+    if (options.Any())
+        return RunUpdateRun(context, file, yes, options);
+
     std::optional<CScopedInterruptHandlers> handlers;
     if (context.takeOverSignals)
         handlers.emplace(context.interrupts);
@@ -85,35 +129,10 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes)
         // The version is confirmed before the receiver is asked to update, so nobody is left
         // at a question while the receiver waits for its image. The core's own confirmation
         // then gets the answer given here, for this record.
-        switch (Confirm(context, ConfirmationText(*inspection.record), yes)) {
-        case Answer::Yes:
-            break;
-        case Answer::InputClosed:
-            context.messages.Message(LoadText(TextInputClosed));
-            [[fallthrough]];
-        case Answer::No:
-            context.messages.Message(LoadText(TextNotConfirmed));
-            return ExitNotConfirmed;
-        case Answer::Interrupted:
-            context.messages.Message(L"");
-            context.messages.Message(LoadText(TextNotConfirmed));
-            return ExitInterrupted;
-        }
+        if (const auto refused = ConfirmImageVersion(context, *inspection.record, yes))
+            return *refused;
         user.SetConfirmedImage(*inspection.record);
     }
 
-    const int pressesBefore = context.interrupts.Count();
-    app.OnUpdateButton();
-    WaitForDevice([&] { return !app.WorkersRunning(); }, context.interrupts, pressesBefore, 2, context.messages,
-                  LoadText(TextInterruptWarning));
-    // After a second Ctrl-C the workers end after their current pass and are joined; an
-    // update that had ended its own way by then keeps its outcome.
-    app.Close();
-
-    const UpdateOutcome outcome = app.LastOutcome().value_or(UpdateOutcome{UpdateEnding::Stopped});
-    if (outcome.ending == UpdateEnding::Stopped)
-        context.messages.Message(LoadText(TextUpdateStopped));
-    if (outcome.ending == UpdateEnding::ChannelNotOpened)
-        context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
-    return ExitCodeFor(outcome);
+    return ExitCodeFor(UpdateFoundDevice(context, app));
 }

@@ -1,14 +1,13 @@
 // version: the receiver's firmware version through the core's version query, with a
 // bounded wait.
-#include "app/UpdateApplication.h"
 #include "cli/Commands.h"
-#include "cli/DeviceWait.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
 #include "cli/ReceiverProblem.h"
-#include "cli/TerminalUser.h"
+#include "cli/ReceiverVersion.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
+#include "protocol/VersionText.h"
 
 #include <optional>
 
@@ -33,8 +32,6 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
     if (context.takeOverSignals)
         handlers.emplace(context.interrupts);
 
-    CTerminalUser user(context.messages);
-    CUpdateApplication app(context.seams, user);
     const auto fail = [&](int text, std::optional<std::string> path, int code) {
         context.messages.Message(LoadText(text));
         if (json)
@@ -42,31 +39,24 @@ int RunVersion(CommandContext& context, bool json, std::chrono::milliseconds wai
         return code;
     };
 
-    // A drive-copy model has no version to ask for: the discovery then sees no receiver.
-    const DeviceScan scan = app.ScanDevices();
-    if (scan.found != DeviceScan::Found::Receiver) {
-        if (scan.receiverProblem.kind != HidFailureKind::None)
-            context.messages.Message(ReceiverProblemText(scan.receiverProblem));
+    const ReceiverVersion answer =
+        AskReceiverVersion(context, std::chrono::steady_clock::now() + wait, context.interrupts.Count());
+    if (!answer.present) {
+        if (answer.scanProblem.kind != HidFailureKind::None)
+            context.messages.Message(ReceiverProblemText(answer.scanProblem));
         return fail(TextNoReceiver, std::nullopt, ExitNoDevice);
     }
-    if (app.OpenReceiver().kind != HidFailureKind::None)
-        return fail(TextReceiverCannotBeOpened, scan.receiverPath, ExitNoDevice);
-
-    const int pressesBefore = context.interrupts.Count();
-    app.QueryVersion();
-    const WaitEnd end = WaitForDevice([&] { return app.State().versionWord || !app.WorkersRunning(); },
-                                      context.interrupts, pressesBefore, 1, context.messages, {}, wait);
-    // The query's worker ends here, answered or not; the device is only read from.
-    app.Close();
-    const AppState state = app.State();
-    if (end == WaitEnd::Interrupted && !state.versionWord)
+    if (!answer.opened)
+        return fail(TextReceiverCannotBeOpened, answer.path, ExitNoDevice);
+    if (answer.interrupted)
         return ExitInterrupted;
-    if (!state.versionWord)
-        return fail(TextReceiverSilent, scan.receiverPath, ExitNoAnswer);
+    if (!answer.versionWord)
+        return fail(TextReceiverSilent, answer.path, ExitNoAnswer);
 
+    const std::wstring version = StatusVersionText(*answer.versionWord);
     if (json)
-        WriteDocument(context.out, scan.receiverPath, state.statusText, *state.versionWord);
+        WriteDocument(context.out, answer.path, version, *answer.versionWord);
     else
-        context.out << Utf8(state.statusText) << '\n' << std::flush;
+        context.out << Utf8(version) << '\n' << std::flush;
     return ExitSuccess;
 }

@@ -13,6 +13,22 @@ std::wstring LoadText(int n)
     return LoadTextFor(n, UserUiLanguage());
 }
 
+std::wstring FillIn(std::wstring text, std::initializer_list<std::wstring> arguments)
+{
+    int number = 1;
+    for (const std::wstring& argument : arguments) {
+        const std::wstring mark = L"%" + std::to_wstring(number++);
+        if (const std::size_t at = text.find(mark); at != std::wstring::npos)
+            text.replace(at, mark.size(), argument);
+    }
+    return text;
+}
+
+std::wstring LoadText(int n, std::initializer_list<std::wstring> arguments)
+{
+    return FillIn(LoadText(n), arguments);
+}
+
 std::wstring ImageFileFilterText()
 {
     return LoadText(TextFileType) + L"(" + ImageFilePattern + L")";

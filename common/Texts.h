@@ -2,6 +2,7 @@
 // Texts and bitmaps by their short number, in the user's language or the build's set.
 #include "common/UiLanguage.h"
 
+#include <initializer_list>
 #include <string>
 
 // Text n in the given interface language: 3000 + n when the language is exactly 2052,
@@ -10,6 +11,10 @@ std::wstring LoadTextFor(int n, LanguageId language);
 
 // Text n in the user's interface language, asked anew at every call.
 std::wstring LoadText(int n);
+
+// A text with %1, %2, ... replaced by the arguments in turn; and text n filled in so.
+std::wstring FillIn(std::wstring text, std::initializer_list<std::wstring> arguments);
+std::wstring LoadText(int n, std::initializer_list<std::wstring> arguments);
 
 // The file chooser's one file type for a ".dat" image: text 24 followed by "(*.dat)", and the
 // pattern it matches. Both update paths choose their image with these.
@@ -130,4 +135,40 @@ enum TextId : int {
     TextHelpReplayTiming = 164,
     TextRecordingCannotOpen = 165,
     TextRecordingFileCannotBeReplayed = 166,
+    // The repair bench: waiting for devices, one device after another, the version checked
+    // afterwards, the line and the log of each device.
+    TextWaitingForDevice = 230,
+    TextNoDeviceInTime = 231,
+    TextChangesNotFollowed = 232,
+    TextUnplugForNext = 233,
+    TextRestartedReceiver = 234,
+    TextWaitingForDrive = 235,
+    TextVerifying = 236,
+    TextVerified = 237,
+    TextNotVerifiedDifferent = 238,
+    TextNotVerifiedNoAnswer = 239,
+    TextNotVerifiedNotBack = 240,
+    TextVerifiedReadBack = 241,
+    TextVerificationStopped = 242,
+    TextTally = 243,
+    TextTallyVerified = 244,
+    TextImageChanged = 245,
+    TextLogCannotBeOpened = 246,
+    TextLogWriteFailed = 247,
+    TextReasonReceiverFailed = 248,
+    TextReasonReceiverAborted = 249,
+    TextReasonReceiverSilent = 250,
+    TextReasonReceiverUnplugged = 251,
+    TextReasonRequestNotWritten = 252,
+    TextReasonStopped = 253,
+    TextReasonImageChanged = 254,
+    TextReasonOther = 255,
+    TextHelpWait = 256,
+    TextHelpEach = 257,
+    TextHelpVerify = 258,
+    TextHelpVerifyTimeout = 259,
+    TextHelpLog = 260,
+    TextHelpUpdateJson = 261,
+    TextHelpBench = 262,
+    TextSeconds = 263,
 };

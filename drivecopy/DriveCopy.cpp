@@ -19,8 +19,9 @@ std::mutex& RunningDriveCopy()
     return running;
 }
 
-// The message box text for each way a drive copy ends in one.
-TextId ResultText(UpdateEnding ending)
+}  // namespace
+
+int DriveCopyResultText(UpdateEnding ending)
 {
     switch (ending) {
     case UpdateEnding::Succeeded:
@@ -35,8 +36,6 @@ TextId ResultText(UpdateEnding ending)
         return TextDriveCopyFailed;
     }
 }
-
-}  // namespace
 
 CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,
                        const IFileCopy& copier)
@@ -100,6 +99,6 @@ std::wstring CDriveCopy::FindDeviceDrive() const
 
 UpdateOutcome CDriveCopy::ShowResult(UpdateEnding ending) const
 {
-    m_User.ShowMessageBox(LoadText(ResultText(ending)), LoadText(TextAppName));
+    m_User.ShowMessageBox(LoadText(DriveCopyResultText(ending)), LoadText(TextAppName));
     return {ending};
 }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The number of the text the message box shows when a drive copy ends this way.
+int DriveCopyResultText(UpdateEnding ending);
+
 class CDriveCopy {
 public:
     CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::filesystem::path programFolder,

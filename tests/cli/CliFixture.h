@@ -82,7 +82,7 @@ protected:
         // As the machine's seams: the table looked for in its places when the command starts.
         const AppSeams seams{bus,
                              usb,
-                             nullptr,
+                             watcher,
                              Volumes(),
                              programFolder,
                              FileCopy(),
@@ -128,6 +128,8 @@ protected:
     std::unique_ptr<FakeVolumeList> volumes = std::make_unique<FakeVolumeList>(
         std::vector<std::pair<std::wstring, std::uint64_t>>{{drive.wstring(), DeviceDriveSize}});
     CInterrupts interrupts;
+    // The device changes a command may follow (an update that waits for a device); none by default.
+    IDeviceWatcher* watcher = nullptr;
     // Where the device table is looked for; none by default, so the built-in table is in force.
     DeviceTableLocations tablePlaces;
     bool errIsTerminal = false;

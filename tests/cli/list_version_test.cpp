@@ -145,7 +145,8 @@ TEST_F(Usage, WrongCommandLinesExit2AndHelpAndVersionExit0)
     EXPECT_EQ(Run({}), 2);
     EXPECT_EQ(Run({"flash"}), 2);
     EXPECT_EQ(Run({"info"}), 2);
-    EXPECT_EQ(Run({"update", "a.dat", "--json"}), 2);
+    EXPECT_EQ(Run({"update", "a.dat", "--timeout", "3"}), 2);
+    EXPECT_EQ(Run({"update", "a.dat", "--wait", "soon"}), 2);
     EXPECT_EQ(Run({"version", "--timeout", "soon"}), 2);
     EXPECT_EQ(Out(), "");
     EXPECT_NE(Err().find("Invalid command line. See orvane-update-cli --help.\n"), std::string::npos);
@@ -154,7 +155,8 @@ TEST_F(Usage, WrongCommandLinesExit2AndHelpAndVersionExit0)
     EXPECT_EQ(Out(), "orvane-update-cli " ORVANE_VERSION_TEXT "\n");
     EXPECT_EQ(Run({"--help"}), 0);
     for (const char* documented : {"list", "version", "info", "update", "\"usedByUpdate\"", "\"versionWord\"",
-                                   "\"payload-cut-short\"", "130 stopped with Ctrl-C"})
+                                   "\"payload-cut-short\"", "130 stopped with Ctrl-C", "--each", "--verify",
+                                   "7 updated, but", "\"sha256\"", "\"versionsSeen\"", "\"tally\""})
         EXPECT_NE(Out().find(documented), std::string::npos) << documented;
 }
 
