@@ -158,13 +158,15 @@ private:
             m_Context.messages.Message(LoadText(TextImageChanged));
             return RunEnd::ImageChanged;
         }
-        if (BackFromRestart(found)) {
+        bool interrupted = false;
+        if (BackFromRestart(found, interrupted)) {
             m_Context.messages.Message(LoadText(
                 TextRestartedReceiver, {StatusVersionText(m_Image.record.Version), SecondsText(VerifyTimeout())}));
             return WaitUntilGone(found);
         }
+        if (interrupted)
+            return RunEnd::Interrupted;
 
-        bool interrupted = false;
         const std::optional<DeviceLine> line = Update(interrupted);
         if (interrupted)
             return RunEnd::Interrupted;
@@ -207,7 +209,8 @@ private:
             m_RestartWindowEnd.reset();
     }
 
-    bool BackFromRestart(const DeviceScan& found)
+    // interrupted: Ctrl-C came while the receiver was asked.
+    bool BackFromRestart(const DeviceScan& found, bool& interrupted)
     {
         const bool inWindow = m_RestartWindowEnd && Clock::now() < *m_RestartWindowEnd;
         m_RestartWindowEnd.reset();  // a receiver restarts once after its update
@@ -215,6 +218,7 @@ private:
             return false;
         const ReceiverVersion answer =
             AskReceiverVersion(m_Context, Clock::now() + RestartVersionWait, m_Context.interrupts.Count());
+        interrupted = answer.interrupted;
         return answer.versionWord && ReportsVersion(*answer.versionWord, m_Image.record.Version);
     }
 

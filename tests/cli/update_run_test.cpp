@@ -60,21 +60,32 @@ TEST_F(UpdateRunTest, AReceiverThatMayNotBeOpenedIsReportedOnceAndWaitedPast)
 }
 
 // SECONDS is taken only where a number follows --wait; the file never is.
-class WaitLimit : public UpdateRunTest, public testing::WithParamInterface<std::vector<const char*>> {};
+struct PlacingCase {
+    const char* name;
+    std::vector<const char*> arguments;  // FILE stands for the image
+};
+
+void PrintTo(const PlacingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaitLimit : public UpdateRunTest, public testing::WithParamInterface<PlacingCase> {};
 
 TEST_P(WaitLimit, EndsWithExit3WhenNoDeviceCame)
 {
     std::vector<std::string> arguments;
-    for (const char* argument : GetParam())
+    for (const char* argument : GetParam().arguments)
         arguments.push_back(std::string(argument) == "FILE" ? file.string() : argument);
     EXPECT_EQ(Run(arguments), 3);
     EXPECT_EQ(Err(), "Update firmware version: V2.05\n" + WaitingMessage + "No update device came within 0.3 s.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Placings, WaitLimit,
-                         testing::Values(std::vector<const char*>{"update", "--wait", "0.3", "FILE", "--yes"},
-                                         std::vector<const char*>{"update", "FILE", "--yes", "--wait", "0.3"},
-                                         std::vector<const char*>{"update", "--wait=0.3", "--yes", "FILE"}));
+                         testing::Values(PlacingCase{"BeforeTheFile", {"update", "--wait", "0.3", "FILE", "--yes"}},
+                                         PlacingCase{"AfterTheFile", {"update", "FILE", "--yes", "--wait", "0.3"}},
+                                         PlacingCase{"WithAnEqualsSign", {"update", "--wait=0.3", "--yes", "FILE"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateRunTest, CtrlCWhileWaitingEndsWithExit130AndNothingSent)
 {
@@ -90,6 +101,11 @@ struct UnfollowedCase {
     const char* name;
     bool noWatcher;
 };
+
+void PrintTo(const UnfollowedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WithoutDeviceChanges : public UpdateRunTest, public testing::WithParamInterface<UnfollowedCase> {};
 
@@ -351,6 +367,20 @@ TEST_F(UpdateRunTest, ALogThatCannotBeWrittenStopsBeforeAnyDevice)
     EXPECT_EQ(Err(), "The log file " + log.string() + " cannot be written.\n");
     EXPECT_TRUE(receiver->ReceivedReports().empty());
 }
+
+#ifndef _WIN32
+// A log that fails on the way (a full disk) never stops an update: the terminal says so once.
+TEST_F(UpdateRunTest, ALogThatFailsToBeWrittenIsToldAndTheUpdateGoesOn)
+{
+    const auto receiver = AttachReceiver();
+    EXPECT_EQ(Run({"update", "--log", "/dev/full", file.string(), "--yes"}), 0) << Err();
+    EXPECT_EQ(receiver->Payload(), payload);
+    EXPECT_EQ(Occurrences(Err(), "Writing to the log file /dev/full failed: the records from here on are missing "
+                                 "from it.\n"),
+              1u)
+        << Err();
+}
+#endif
 
 TEST_F(UpdateRunTest, JsonGivesTheDevicesLineForOneUpdate)
 {

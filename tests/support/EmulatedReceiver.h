@@ -15,6 +15,9 @@
 // done, no reply; version query (subcommand 4) -> StatusVersion (22 / 0x04) with the version
 // word; poll (0x1D) -> a held-back reply if there is one, else nothing.
 //
+// After an update it stays, restarts or leaves for good, as SetAfterUpdate says (a receiver
+// may do any of these), and tells each leave and return like the system tells a device change.
+//
 // Like a hidraw node, every open handle gets its own copy of each input report (up to 64
 // waiting per handle; newer ones are dropped when full). All members are thread-safe.
 // Create it with std::make_shared (its handles share ownership of it).
