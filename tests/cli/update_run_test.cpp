@@ -216,7 +216,6 @@ TEST_F(UpdateRunTest, EachUpdatesThreeDevicesInARowPrintsTheirLinesAndLogsThem)
 TEST_F(UpdateRunTest, EachWithVerifyUpdatesAndVerifiesTheSameReceiverPluggedInThreeTimes)
 {
     const auto log = root.Path() / "bench.jsonl";
-    std::ofstream(log, std::ios::binary) << "{\"earlier\": \"run\"}\n";
     auto command = Start({"update", "--each", "--verify", "--log", log.string(), file.string(), "--yes"});
     ASSERT_TRUE(ErrSays(WaitingMessage)) << Err();
     const auto receiver = PlugReceiver(ReceiverPath, {Presence::Restarts, true, 0ms, 100ms});
@@ -240,14 +239,27 @@ TEST_F(UpdateRunTest, EachWithVerifyUpdatesAndVerifiesTheSameReceiverPluggedInTh
         EXPECT_TRUE(Contains(lines[i], "  Verified: the receiver reports V2.05.")) << lines[i];
     EXPECT_EQ(lines[3], "Updated: 3 (verified: 3, not verified: 0), failed: 0.");
     const std::vector<nlohmann::json> logged = JsonLines(FileText(log));
-    ASSERT_EQ(logged.size(), 5u);  // the earlier run's line stays
-    EXPECT_EQ(logged[0], (nlohmann::json{{"earlier", "run"}}));
-    for (std::size_t i = 1; i <= 3; ++i) {
+    ASSERT_EQ(logged.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(logged[i]["verification"]["result"], "verified");
         EXPECT_EQ(logged[i]["verification"]["version"], "V2.05");
     }
-    EXPECT_EQ(logged[4]["verified"], 3);
-    EXPECT_EQ(logged[4]["exitCode"], 0);
+    EXPECT_EQ(logged[3]["verified"], 3);
+    EXPECT_EQ(logged[3]["exitCode"], 0);
+}
+
+TEST_F(UpdateRunTest, TheLogKeepsWhatEarlierRunsWrote)
+{
+    AttachReceiver();
+    const auto log = root.Path() / "bench.jsonl";
+    std::ofstream(log, std::ios::binary) << "{\"earlier\": \"run\"}\n";
+    EXPECT_EQ(Run({"update", "--log", log.string(), file.string(), "--yes"}), 0) << Err();
+    EXPECT_EQ(Run({"update", "--log", log.string(), file.string(), "--yes"}), 0) << Err();
+    const std::vector<nlohmann::json> logged = JsonLines(FileText(log));
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0], (nlohmann::json{{"earlier", "run"}}));
+    EXPECT_EQ(logged[1]["type"], "device");
+    EXPECT_EQ(logged[2]["type"], "device");
 }
 
 TEST_F(UpdateRunTest, EachAsJsonLinesPrintsOneObjectADeviceAndTheTallyLast)
@@ -411,8 +423,9 @@ struct VerifyCase {
     AfterUpdate after;
     const char* timeout;
     int exitCode;
-    const char* said;
+    std::string said;
     const char* result;
+    bool silentAfterUpdate = false;  // answers nothing at all once the update is done
 };
 
 void PrintTo(const VerifyCase& c, std::ostream* os)
@@ -425,7 +438,7 @@ class Verify : public UpdateRunTest, public testing::WithParamInterface<VerifyCa
 TEST_P(Verify, ComparesTheReportedVersionWithTheImages)
 {
     const auto receiver = PlugReceiver(ReceiverPath, GetParam().after);
-    if (std::string(GetParam().name) == "StaysButAnswersNoMore")
+    if (GetParam().silentAfterUpdate)
         receiver->OnReportTaken([raw = receiver.get()](const Bytes&) {
             if (raw->UpdateDone())
                 raw->SetSilent(true);
@@ -434,51 +447,30 @@ TEST_P(Verify, ComparesTheReportedVersionWithTheImages)
               GetParam().exitCode)
         << Err();
     EXPECT_EQ(receiver->Payload(), payload);
-    EXPECT_TRUE(Contains(Err(), std::string("\n") + GetParam().said + "\n")) << Err();
+    EXPECT_TRUE(Contains(Err(), "\n" + GetParam().said + "\n")) << Err();
     const std::vector<nlohmann::json> lines = JsonLines(Out());
     ASSERT_EQ(lines.size(), 1u) << Out();
     EXPECT_EQ(lines[0]["outcome"], "succeeded");
     EXPECT_EQ(lines[0]["verification"]["result"], GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(AfterTheUpdate, Verify,
-                         testing::Values(VerifyCase{"RestartsWithTheImagesVersion",
-                                                    {Presence::Restarts, true, 0ms, 150ms},
-                                                    "10",
-                                                    0,
-                                                    "Verified: the receiver reports V2.05.",
-                                                    "verified"},
-                                         VerifyCase{"StaysWithTheImagesVersion",
-                                                    {Presence::Stays, true},
-                                                    "10",
-                                                    0,
-                                                    "Verified: the receiver reports V2.05.",
-                                                    "verified"},
-                                         // It still answers for its old firmware for a moment before it restarts.
-                                         VerifyCase{"AnswersForItsOldFirmwareThenRestarts",
-                                                    {Presence::Restarts, true, 300ms, 150ms},
-                                                    "10",
-                                                    0,
-                                                    "Verified: the receiver reports V2.05.",
-                                                    "verified"},
-                                         VerifyCase{"RestartsKeepingItsVersion",
-                                                    {Presence::Restarts, false, 0ms, 150ms},
-                                                    "3",
-                                                    7,
-                                                    "Not verified: the receiver reports V1.23, the image holds V2.05.",
-                                                    "different"},
-                                         VerifyCase{"NeverComesBack",
-                                                    {Presence::NeverComesBack, true},
-                                                    "1",
-                                                    7,
-                                                    "Not verified: the receiver did not come back within 1 s.",
-                                                    "not-back"},
-                                         VerifyCase{"StaysButAnswersNoMore",
-                                                    {},
-                                                    "1",
-                                                    7,
-                                                    "Not verified: the receiver did not report its version within 1 s.",
-                                                    "no-answer"}),
+const std::string Verified = "Verified: the receiver reports V2.05.";
+const std::string Different = "Not verified: the receiver reports V1.23, the image holds V2.05.";
+const std::string NotBack = "Not verified: the receiver did not come back within 1 s.";
+const std::string NoAnswer = "Not verified: the receiver did not report its version within 1 s.";
+
+const VerifyCase VerifyCases[] = {
+    {"RestartsWithTheImagesVersion", {Presence::Restarts, true, 0ms, 150ms}, "10", 0, Verified, "verified"},
+    {"StaysWithTheImagesVersion", {Presence::Stays, true}, "10", 0, Verified, "verified"},
+    // It still answers for its old firmware for a moment before it restarts.
+    {"AnswersForItsOldFirmwareThenRestarts", {Presence::Restarts, true, 300ms, 150ms}, "10", 0, Verified, "verified"},
+    {"StaysWithItsOldVersion", {}, "1", 7, Different, "different"},
+    {"RestartsKeepingItsVersion", {Presence::Restarts, false, 0ms, 150ms}, "3", 7, Different, "different"},
+    {"NeverComesBack", {Presence::NeverComesBack, true}, "1", 7, NotBack, "not-back"},
+    {"StaysButAnswersNoMore", {}, "1", 7, NoAnswer, "no-answer", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(AfterTheUpdate, Verify, testing::ValuesIn(VerifyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateRunTest, CtrlCWhileVerifyingEndsWithExit130)
