@@ -4,7 +4,10 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/RecordedRun.h"
+#include "cli/SecondsOption.h"
 #include "cli/TerminalOutput.h"
+#include "cli/UpdateOptions.h"
+#include "cli/UpdateRunFields.h"
 #include "cli/Utf8.h"
 #include "common/OrvaneVersion.h"
 #include "common/Texts.h"
@@ -41,7 +44,7 @@ constexpr const char* VersionFields =
     "   \"reason\" (text or null)}\n";
 constexpr const char* InfoFields =
     "JSON (--json):\n"
-    "  {\"format\", \"file\", \"fileSize\" (null when it cannot be opened),\n"
+    "  {\"format\", \"file\", \"fileSize\" and \"sha256\" (null when it cannot be opened),\n"
     "   \"holdsText\" (the file holds text, no image), \"bodyLength\", \"infoOffset\", \"versionWord\",\n"
     "   \"version\" (\"V2.05\", or \"V2.61  Beta3\" with its beta number), \"beta\" (0 for a release),\n"
     "   \"loadAddress\", \"imageLength\", \"deviceWord\", \"accepted\",\n"
@@ -52,30 +55,6 @@ constexpr const char* DevicesFields =
     "  {\"format\", \"source\": \"command-line\"|\"environment\"|\"user-file\"|\"system-file\"|\"built-in\",\n"
     "   \"file\" (or null), \"vendorId\", \"receiverProductId\", \"driveCopyProductIds\" [1 to 8],\n"
     "   \"placeholderIds\"}\n";
-
-// A number as the user would write it: "0", "3600", "0.5".
-std::string NumberText(double value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-// A number of seconds from low to high; the message says so in the user's language.
-CLI::Validator SecondsFrom(double low, double high)
-{
-    const std::string message =
-        Utf8(LoadText(TextNumberRange, {Utf8ToWide(NumberText(low)), Utf8ToWide(NumberText(high))}));
-    return CLI::Validator(
-        [=](std::string& value) -> std::string {
-            double number = 0;
-            const char* end = value.data() + value.size();
-            const auto result = std::from_chars(value.data(), end, number);
-            const bool whole = result.ec == std::errc() && result.ptr == end;
-            return whole && number >= low && number <= high ? std::string() : message;
-        },
-        "");
-}
 
 // The options every command takes, given before or after its name alike: each command and the
 // program itself carry them, bound to the same values.
@@ -190,10 +169,13 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
     addWait(version, TextHelpTimeout);
     CLI::App* info = addCommand("info", TextHelpInfo, InfoFields);
     info->add_option("FILE", file, Text(TextHelpFile))->required();
-    CLI::App* update = addCommand("update", TextHelpUpdate, nullptr);
+    CLI::App* update = addCommand("update", TextHelpUpdate, UpdateRunJsonFields);
     update->add_option("FILE", file, Text(TextHelpFile))->required();
     update->add_flag("--yes,-y", yes, Text(TextHelpYesQuestion));
     addWait(update, TextHelpUpdateTimeout);
+    UpdateOptions updateOptions;
+    AddUpdateOptions(*update, updateOptions);
+    update->footer(Text(TextHelpBench) + "\n\n" + UpdateRunJsonFields + "\n" + JsonCommon);
     CLI::App* devices = addCommand("devices", TextHelpDevices, DevicesFields);
     CLI::App* udevRule = addCommand("udev-rule", TextHelpUdevRule, nullptr);
 
@@ -202,7 +184,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
         return ExitUsage;
     };
     try {
-        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        const std::vector<std::string> given = WithWaitValues(arguments);
+        std::vector<std::string> reversed(given.rbegin(), given.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)  // --help, --version
@@ -216,6 +199,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
 
     CTerminalOutput messages(streams.err, streams.errIsTerminal);
     AppSeams terminalSeams = seams;
+    // The commands' applications follow no device changes. An update that waits for a device
+    // to come or go follows them itself, except on a replay, which has none.
+    IDeviceWatcher* const deviceChanges = seams.watcher;
     terminalSeams.watcher = nullptr;
     if (shared.DevicesGiven()) {
         DeviceTableLocations places = seams.deviceTableLocations;
@@ -237,6 +223,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
                        [&](const AppSeams& recordedSeams, std::ostream& out) {
                            CommandContext context{streams.in,    out,        messages,
                                                   recordedSeams, interrupts, options.takeOverSignals};
+                           context.deviceChanges = shared.recording.replay.empty() ? deviceChanges : nullptr;
                            if (list->parsed())
                                return RunList(context, json);
                            if (version->parsed())
@@ -247,6 +234,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CliStreams& 
                                return RunDevices(context, *terminalSeams.deviceTable.table, json);
                            if (udevRule->parsed())
                                return RunUdevRule(context, *terminalSeams.deviceTable.table);
-                           return RunUpdate(context, file, yes, wait);
+                           updateOptions.json = json;
+                           return RunUpdate(context, file, yes, wait, updateOptions);
                        });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The command-line entry point of orvane-update-cli, as main runs it and as the tests run it
 // in-process: the arguments (without the program's name), the three standard streams and the
-// seams to the machine (a watcher among them is not used: a command follows no device
-// changes). Returns the exit code.
+// seams to the machine (a watcher among them is followed only by an update that waits for a
+// device to come or go). Returns the exit code.
 #include "app/AppSeams.h"
 #include "cli/Interrupts.h"
 

@@ -10,6 +10,7 @@ constexpr int ExitNoDevice = 3;  // no update device or receiver, or it cannot b
 constexpr int ExitNoAnswer = 4;  // the receiver did not answer in time
 constexpr int ExitFileRefused = 5;  // the file cannot be read or does not pass the image check
 constexpr int ExitNotConfirmed = 6;  // the version confirmation was refused or could not be asked
+constexpr int ExitNotVerified = 7;  // updated, but the receiver does not report the image's version (--verify)
 constexpr int ExitInterrupted = 130;  // stopped with Ctrl-C (128 + SIGINT, as shells report it)
 // Stopped because the system asked the program to end: SIGTERM (128 + 15), and on Windows the
 // console closing, logoff or shutdown.

@@ -5,6 +5,7 @@
 #include "cli/ImageProblemText.h"
 #include "cli/Json.h"
 #include "cli/PlainText.h"
+#include "cli/Sha256.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
@@ -26,10 +27,13 @@ std::string Label(int n)
     return Utf8(LoadText(n));
 }
 
-void WriteText(std::ostream& out, const std::wstring& file, const ImageInspection& inspection, bool text)
+void WriteText(std::ostream& out, const std::wstring& file, const ImageInspection& inspection, bool text,
+               const std::optional<std::string>& sha256)
 {
     out << Label(TextLabelFile) << ": " << Utf8(file) << '\n';
     out << Label(TextLabelFileSize) << ": " << inspection.fileSize << ' ' << Label(TextLabelBytes) << '\n';
+    if (sha256)
+        out << "SHA-256: " << *sha256 << '\n';
     // Said before fields that would mean nothing.
     if (text)
         out << Label(TextFileHoldsText) << '\n';
@@ -56,7 +60,8 @@ JsonDocument OrNull(const std::optional<T>& value)
     return value ? JsonDocument(*value) : JsonDocument();
 }
 
-void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspection& inspection, bool text)
+void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspection& inspection, bool text,
+                   const std::optional<std::string>& sha256)
 {
     const bool opened = inspection.problem != ImageProblem::CannotOpen;
     const auto& record = inspection.record;
@@ -64,6 +69,7 @@ void WriteDocument(std::ostream& out, const std::wstring& file, const ImageInspe
     JsonDocument document = NewJsonDocument();
     document["file"] = Utf8(file);
     document["fileSize"] = opened ? JsonDocument(inspection.fileSize) : JsonDocument();
+    document["sha256"] = OrNull(sha256);
     document["holdsText"] = opened ? JsonDocument(text) : JsonDocument();
     document["bodyLength"] = OrNull(inspection.bodyLength);
     document["infoOffset"] = OrNull(inspection.infoOffset);
@@ -89,11 +95,14 @@ int RunInfo(CommandContext& context, const std::string& file, bool json)
     const ImageName image = ImageNameOf(file);
     const ImageInspection inspection = InspectImageFile(image.path);
     const bool text = inspection.fileSize > 0 && FileLooksLikeText(image.path);
+    // The fingerprint of whatever the file holds, passing the image check or not.
+    const std::optional<std::string> sha256 =
+        inspection.problem == ImageProblem::CannotOpen ? std::nullopt : FileSha256(image.path);
     if (inspection.problem == ImageProblem::CannotOpen)
         context.messages.Lines(CannotOpenLines(image.shown, inspection.openFailure));
     if (json)
-        WriteDocument(context.out, image.shown, inspection, text);
+        WriteDocument(context.out, image.shown, inspection, text, sha256);
     else if (inspection.problem != ImageProblem::CannotOpen)
-        WriteText(context.out, image.shown, inspection, text);
+        WriteText(context.out, image.shown, inspection, text, sha256);
     return inspection.Accepted() ? ExitSuccess : ExitFileRefused;
 }

@@ -3,7 +3,16 @@
 #include "cli/DeviceWait.h"
 #include "cli/TerminalUser.h"
 
-ReceiverVersion AskReceiverVersion(CommandContext& context, std::chrono::milliseconds wait)
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t NoVersion = 0xFFFFFFFF;
+
+}  // namespace
+
+ReceiverVersion AskReceiverVersion(CommandContext& context, std::chrono::steady_clock::time_point deadline,
+                                   int pressesBefore)
 {
     ReceiverVersion answer;
     CTerminalUser user(context.messages);
@@ -19,10 +28,12 @@ ReceiverVersion AskReceiverVersion(CommandContext& context, std::chrono::millise
         return answer;
     }
 
-    const int pressesBefore = context.interrupts.Count();
     app.QueryVersion();
-    const WaitEnd end = WaitForDevice([&] { return app.State().versionWord || !app.WorkersRunning(); },
-                                      context.interrupts, pressesBefore, 1, context.messages, {}, wait);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const WaitEnd end =
+        WaitForDevice([&] { return app.State().versionWord || !app.WorkersRunning(); }, context.interrupts,
+                      pressesBefore, 1, context.messages, {}, std::max(left, std::chrono::milliseconds::zero()));
     // The query's worker ends here, answered or not; the device is only read from.
     app.Close();
     const AppState state = app.State();
@@ -37,9 +48,19 @@ ReceiverVersion AskReceiverVersion(CommandContext& context, std::chrono::millise
     return answer;
 }
 
+ReceiverVersion AskReceiverVersion(CommandContext& context, std::chrono::milliseconds wait)
+{
+    return AskReceiverVersion(context, std::chrono::steady_clock::now() + wait, context.interrupts.Count());
+}
+
 std::optional<std::uint32_t> ReceiverHundredths(std::uint32_t versionWord)
 {
-    if (versionWord == 0xFFFFFFFFu)
+    if (versionWord == NoVersion)
         return std::nullopt;
     return versionWord & 0xFFFFu;  // the high half is not shown, nor compared
+}
+
+bool ReportsVersion(std::uint32_t versionWord, std::uint32_t imageVersion)
+{
+    return versionWord != NoVersion && (versionWord & 0xFFFF) == (imageVersion & 0xFFFF);
 }

@@ -60,3 +60,12 @@ void CTerminalOutput::Progress(const ProgressPosition& sample)
         m_Err << CProgressLine::Plain(sample) << '\n' << std::flush;
     }
 }
+
+void CTerminalOutput::NewProgress()
+{
+    std::lock_guard lock(m_Mutex);
+    EndBarLine();
+    m_Line = CProgressLine();
+    m_LastPercent = -1;
+    m_LastBarLength = 0;
+}

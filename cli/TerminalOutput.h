@@ -23,6 +23,9 @@ public:
     void Ask(const std::wstring& question);
     // A new progress position; positions already shown are not shown again.
     void Progress(const ProgressPosition& sample);
+    // The next positions belong to a new update (the next device of an update run): its bar
+    // starts afresh, its rate counted from its own start.
+    void NewProgress();
 
 private:
     // Ends a progress bar that is being redrawn, so the next text starts on a new line.

@@ -15,6 +15,8 @@
 #include "cli/StopReason.h"
 #include "cli/TerminalUser.h"
 #include "cli/UpdateQuestions.h"
+#include "cli/UpdateRun.h"
+#include "cli/UpdateSteps.h"
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
@@ -142,8 +144,41 @@ int PrepareDriveCopy(CommandContext& context, CUpdateApplication& app, const Ima
 
 }  // namespace
 
-int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::chrono::milliseconds versionWait)
+std::optional<int> ConfirmImageVersion(CommandContext& context, const FirmwareInfo& record, bool yes)
 {
+    const int refused = Refused(context, Confirm(context, ConfirmationText(record), yes), TextInputClosed);
+    return refused == ExitSuccess ? std::nullopt : std::optional<int>(refused);
+}
+
+UpdateOutcome UpdateFoundDevice(CommandContext& context, CUpdateApplication& app)
+{
+    const int pressesBefore = context.interrupts.Count();
+    app.OnUpdateButton();
+    WaitForDevice([&] { return !app.WorkersRunning(); }, context.interrupts, pressesBefore, 2, context.messages,
+                  LoadText(TextInterruptWarning));
+    // After a second Ctrl-C (or the system's request to end) the workers end after their
+    // current pass and are joined; an update that had ended its own way by then keeps its outcome.
+    app.Close();
+
+    const UpdateOutcome outcome = app.LastOutcome().value_or(UpdateOutcome{UpdateEnding::Stopped});
+    if (outcome.ending == UpdateEnding::Stopped) {
+        TellStopReason(context.messages, context.interrupts);
+        context.messages.Message(LoadText(TextUpdateStopped));
+    }
+    if (outcome.ending == UpdateEnding::ChannelNotOpened)
+        context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
+    context.messages.Lines(FailureReasonLines(outcome, app.ChannelFailure(), app.ReplySilenceLimit()));
+    return outcome;
+}
+
+int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::chrono::milliseconds versionWait,
+              const UpdateOptions& options)
+{
+    // Waiting for devices, one device after another, the version checked afterwards, the
+    // records of each device: the update run.
+    if (options.Any())
+        return RunUpdateRun(context, file, yes, options);
+
     std::optional<CScopedInterruptHandlers> handlers;
     if (context.takeOverSignals)
         handlers.emplace(context.interrupts);
@@ -171,22 +206,5 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::c
     }
     if (prepared != ExitSuccess)
         return prepared;
-
-    const int pressesBefore = context.interrupts.Count();
-    app.OnUpdateButton();
-    WaitForDevice([&] { return !app.WorkersRunning(); }, context.interrupts, pressesBefore, 2, context.messages,
-                  LoadText(TextInterruptWarning));
-    // After a second Ctrl-C (or the system's request to end) the workers end after their
-    // current pass and are joined; an update that had ended its own way by then keeps its outcome.
-    app.Close();
-
-    const UpdateOutcome outcome = app.LastOutcome().value_or(UpdateOutcome{UpdateEnding::Stopped});
-    if (outcome.ending == UpdateEnding::Stopped) {
-        TellStopReason(context.messages, context.interrupts);
-        context.messages.Message(LoadText(TextUpdateStopped));
-    }
-    if (outcome.ending == UpdateEnding::ChannelNotOpened)
-        context.messages.Message(ReceiverProblemText(app.ChannelFailure()));
-    context.messages.Lines(FailureReasonLines(outcome, app.ChannelFailure(), app.ReplySilenceLimit()));
-    return ExitCodeFor(outcome, context.interrupts.StopRequested());
+    return ExitCodeFor(UpdateFoundDevice(context, app), context.interrupts.StopRequested());
 }

@@ -21,9 +21,9 @@ std::mutex& RunningDriveCopy()
     return running;
 }
 
-// The message box text for each way a drive copy ends in one. A staging file that no folder
-// took names the last folder tried.
-std::wstring ResultText(UpdateEnding ending, const std::filesystem::path& stagingTried)
+}  // namespace
+
+std::wstring DriveCopyResultText(UpdateEnding ending, const std::filesystem::path& stagingTried)
 {
     switch (ending) {
     case UpdateEnding::Succeeded:
@@ -40,8 +40,6 @@ std::wstring ResultText(UpdateEnding ending, const std::filesystem::path& stagin
         return LoadText(TextDriveCopyFailed);
     }
 }
-
-}  // namespace
 
 CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes,
                        std::vector<std::filesystem::path> stagingFolders, const IFileCopy& copier)
@@ -124,6 +122,6 @@ std::wstring CDriveCopy::FindDeviceDrive() const
 
 UpdateOutcome CDriveCopy::ShowResult(UpdateEnding ending, const std::filesystem::path& stagingTried) const
 {
-    m_User.ShowMessageBox(ResultText(ending, stagingTried), LoadText(TextAppName));
+    m_User.ShowMessageBox(DriveCopyResultText(ending, stagingTried), LoadText(TextAppName));
     return {ending};
 }

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// The text the message box shows when a drive copy ends this way; a staging file that no folder
+// took names the last folder tried (stagingTried), or says there was none.
+std::wstring DriveCopyResultText(UpdateEnding ending, const std::filesystem::path& stagingTried = {});
+
 class CDriveCopy {
 public:
     // stagingFolders: where "1.dat" may be staged, in the order they are tried (the machine's

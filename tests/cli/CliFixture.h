@@ -83,8 +83,8 @@ protected:
         DeviceTableLoad table = FindDeviceTable(tablePlaces);
         if (table.Ok() && table.table->source == DeviceTableSource::BuiltIn)
             table.table->placeholder = builtInIdsArePlaceholders;
-        const AppSeams seams{bus,   usb,         nullptr,          Volumes(),      {programFolder}, FileCopy(),
-                             table, tablePlaces, replySilenceLimit, shutdownBlocker};
+        const AppSeams seams{bus,        usb,   watcher,     Volumes(),         {programFolder},
+                             FileCopy(), table, tablePlaces, replySilenceLimit, shutdownBlocker};
         return RunCommandLine(arguments, streams, seams, interrupts, CliOptions{takeOverSignals, "emulated receiver"});
     }
 
@@ -124,6 +124,8 @@ protected:
     std::unique_ptr<FakeVolumeList> volumes = std::make_unique<FakeVolumeList>(
         std::vector<std::pair<std::wstring, std::uint64_t>>{{drive.wstring(), DeviceDriveSize}});
     CInterrupts interrupts;
+    // The device changes a command may follow (an update that waits for a device); none by default.
+    IDeviceWatcher* watcher = nullptr;
     // Where the device table is looked for; none by default, so the built-in table is in force.
     DeviceTableLocations tablePlaces;
     // The emulated devices carry the built-in ids: by default they count as a build's real ids,

@@ -103,6 +103,7 @@ TEST_F(Info, ShowsTheFieldsOfTheImage)
     EXPECT_EQ(Out(), "File: " + path.string()
                          + "\n"
                            "File size: 994 bytes\n"
+                           "SHA-256: 4e2c186d9120aa082e5aee70160cb7364d4fa11ebf8f659607d6c552d7eb9e3f\n"
                            "BodyLength: 384\n"
                            "InfoOffset: 896\n"
                            "Version: 0x00030105  V2.61  Beta3\n"

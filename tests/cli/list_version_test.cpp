@@ -213,14 +213,16 @@ TEST_F(Usage, ParserRefusalsExit2AndHelpAndVersionExit0)
     EXPECT_EQ(Run({"info"}), 2);
     EXPECT_EQ(Run({"update", "a.dat", "--json"}), 2);
     EXPECT_EQ(Run({"list", "--timeout", "3"}), 2);
+    EXPECT_EQ(Run({"update", "a.dat", "--wait", "soon"}), 2);
+    EXPECT_EQ(Run({"version", "--timeout", "soon"}), 2);
     EXPECT_EQ(Out(), "");
     EXPECT_EQ(Err().rfind("Invalid command line. See orvane-update-cli --help.\n", 0), 0u) << Err();
 
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(Out(), "orvane-update-cli " ORVANE_VERSION_TEXT "\n");
     EXPECT_EQ(Run({"--help"}), 0);
-    for (const char* documented :
-         {"list", "version", "info", "update", "--devices", "--record", "--json", "130 stopped with Ctrl-C"})
+    for (const char* documented : {"list", "version", "info", "update", "--devices", "--record", "--json",
+                                   "130 stopped with Ctrl-C", "7 updated, but"})
         EXPECT_NE(Out().find(documented), std::string::npos) << documented;
 }
 
@@ -230,6 +232,7 @@ TEST_F(Usage, EachCommandsHelpListsItsOptionsAndItsOwnJsonFields)
     const std::vector<std::pair<std::string, std::string>> fields{{"list", "\"usedByUpdate\""},
                                                                   {"version", "\"answered\""},
                                                                   {"info", "\"payload-cut-short\""},
+                                                                  {"update", "\"versionsSeen\""},
                                                                   {"devices", "\"receiverProductId\""}};
     for (const char* command : {"list", "version", "info", "update", "devices", "udev-rule"}) {
         SCOPED_TRACE(command);

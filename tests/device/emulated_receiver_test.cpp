@@ -2,7 +2,9 @@
 // The protocol tests lean on it, so its own behaviour is pinned down here.
 #include "tests/device/ChannelFixture.h"
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <numeric>
 
 namespace {
@@ -245,5 +247,69 @@ INSTANTIATE_TEST_SUITE_P(
                         "RepeatedReady", [](EmulatedReceiver& r) { r.RepeatReadies(1); }, {Ready, Ready, Ready, Ready}},
                     FaultCase{"Silent", [](EmulatedReceiver& r) { r.SetSilent(true); }, {}}),
     [](const auto& info) { return info.param.name; });
+
+// What it does once an update is done: stays, restarts (with the image's version or its old
+// one) or leaves for good, telling each leave and return as the system would.
+struct AfterUpdateCase {
+    const char* name;
+    AfterUpdate behaviour;
+    std::vector<bool> told;  // the plug changes it tells, in order
+    std::optional<std::uint32_t> versionAfter;  // what it reports afterwards; nothing: gone
+};
+void PrintTo(const AfterUpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReceiverAfterUpdateTest : public ReceiverTest, public testing::WithParamInterface<AfterUpdateCase> {};
+
+TEST_P(ReceiverAfterUpdateTest, LeavesAndComesBackAsSet)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<bool> told;
+    receiver->SetAfterUpdate(GetParam().behaviour);
+    receiver->OnPlugChange([&](bool plugged) {
+        std::lock_guard lock(mutex);
+        told.push_back(plugged);
+        changed.notify_all();
+    });
+    RequestImage();
+    Bytes record = InfoRecord(32);
+    record[3] = 0xCD;  // the image's version word: 205, V2.05
+    SendFrame(hid, DataFrame(1, record));
+    SendFrame(hid, DataFrame(0, Chunk(32, 0)));
+    SendFrame(hid, DataFrame(2, {}));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return told.size() == GetParam().told.size(); }));
+        EXPECT_EQ(told, GetParam().told);
+    }
+    receiver->OnPlugChange({});
+    const bool cameBack = GetParam().told == std::vector<bool>{false, true};
+    EXPECT_EQ(receiver->RestartCount(), cameBack ? 1u : 0u);
+    EXPECT_EQ(receiver->Plugged(), GetParam().versionAfter.has_value());
+    if (!GetParam().versionAfter)
+        return;
+    // Asked anew, as after a restart: a new scan and a new channel.
+    ASSERT_TRUE(channel.FindAndOpen());
+    SendFrame(hid, DataFrame(4, {}));
+    EXPECT_EQ(NextReply(), EmulatedReceiver::StatusReport(StatusVersionCode, *GetParam().versionAfter));
+}
+
+using Presence = AfterUpdate::Presence;
+constexpr std::chrono::milliseconds Away{50};
+
+INSTANTIATE_TEST_SUITE_P(
+    Behaviours, ReceiverAfterUpdateTest,
+    testing::Values(
+        AfterUpdateCase{"StaysWithItsVersion", {}, {}, DefaultReceiverVersion},
+        AfterUpdateCase{"StaysWithTheImagesVersion", {Presence::Stays, true}, {}, 205},
+        AfterUpdateCase{"RestartsWithTheImagesVersion", {Presence::Restarts, true, {}, Away}, {false, true}, 205},
+        AfterUpdateCase{
+            "RestartsKeepingItsVersion", {Presence::Restarts, false, {}, Away}, {false, true}, DefaultReceiverVersion},
+        AfterUpdateCase{"NeverComesBack", {Presence::NeverComesBack, true}, {false}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

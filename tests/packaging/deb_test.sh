@@ -40,6 +40,12 @@ for program in "${programs[@]}"; do
   gzip -t "$page" 2>/dev/null || { fail "$program has no compressed manual page"; continue; }
   zcat "$page" | grep -q "^\.TH .*\"$program $version\"" || fail "$program's manual page does not name version $version"
 done
+if [ "$expect_cli" = 1 ]; then
+  for topic in "update --each --verify --log" "7 updated, but" '"tally"'; do
+    zcat "$root/usr/share/man/man1/orvane-update-cli.1.gz" | grep -qF -- "$topic" \
+      || fail "the manual page of orvane-update-cli does not describe \"$topic\""
+  done
+fi
 for file in copyright changelog.gz THIRD-PARTY; do
   [ -f "$root/usr/share/doc/orvane-update/$file" ] || fail "usr/share/doc/orvane-update/$file missing"
 done

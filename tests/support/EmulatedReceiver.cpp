@@ -284,8 +284,10 @@ void EmulatedReceiver::HandleDataFrame(const Bytes& frame)
         break;
     case SubUpdateFinished:
         ++m_UpdateFinished;
-        if (m_FirmwareInfo)
+        if (m_FirmwareInfo) {
             m_UpdateDone = true;
+            ScheduleAfterUpdate();
+        }
         m_Streaming = false;
         break;
     case SubVersionQuery:
@@ -359,6 +361,97 @@ void EmulatedReceiver::Broadcast(const Bytes& report, std::chrono::steady_clock:
             connection->queue.push_back({readyAt, report});
     }
     m_Changed.notify_all();
+}
+
+// ---- after an update ----
+
+EmulatedReceiver::~EmulatedReceiver()
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_TimerStopping = true;
+    }
+    m_Changed.notify_all();
+    if (m_Timer.joinable())
+        m_Timer.join();
+}
+
+void EmulatedReceiver::SetAfterUpdate(const AfterUpdate& behaviour)
+{
+    SetLocked(m_AfterUpdate, behaviour);
+}
+
+void EmulatedReceiver::OnPlugChange(std::function<void(bool plugged)> changed)
+{
+    std::lock_guard lock(m_PlugChangeMutex);
+    m_OnPlugChange = std::move(changed);
+}
+
+std::size_t EmulatedReceiver::RestartCount() const
+{
+    return Locked(m_Restarts);
+}
+
+void EmulatedReceiver::ComeBackNow()
+{
+    std::lock_guard lock(m_Mutex);
+    if (m_ComeBackAt)
+        m_ComeBackAt = std::chrono::steady_clock::now();
+    m_Changed.notify_all();
+}
+
+void EmulatedReceiver::ScheduleAfterUpdate()
+{
+    // The record's first word is the image's version, sent most significant byte first.
+    const std::uint32_t imageVersion = BigEndian32(*m_FirmwareInfo, 0);
+    if (m_AfterUpdate.presence == AfterUpdate::Presence::Stays) {
+        if (m_AfterUpdate.reportsImageVersion)
+            m_VersionWord = imageVersion;
+        return;
+    }
+    m_NextVersionWord = m_AfterUpdate.reportsImageVersion ? std::optional(imageVersion) : std::nullopt;
+    m_LeaveAt = std::chrono::steady_clock::now() + m_AfterUpdate.leavesAfter;
+    m_ComeBackAt.reset();
+    if (!m_Timer.joinable())
+        m_Timer = std::thread(&EmulatedReceiver::RunTimer, this);
+    m_Changed.notify_all();
+}
+
+void EmulatedReceiver::RunTimer()
+{
+    std::unique_lock lock(m_Mutex);
+    while (!m_TimerStopping) {
+        const auto due = m_LeaveAt ? m_LeaveAt : m_ComeBackAt;
+        if (!due) {
+            m_Changed.wait(lock);
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < *due) {
+            m_Changed.wait_until(lock, *due);
+            continue;
+        }
+        const bool leaving = m_LeaveAt.has_value();
+        if (leaving) {
+            m_LeaveAt.reset();
+            Unplug();
+            if (m_AfterUpdate.presence == AfterUpdate::Presence::Restarts)
+                m_ComeBackAt = std::chrono::steady_clock::now() + m_AfterUpdate.awayFor;
+        } else {
+            m_ComeBackAt.reset();
+            if (m_NextVersionWord)
+                m_VersionWord = *m_NextVersionWord;
+            ++m_Restarts;
+            Plug();
+        }
+        // Told with the receiver unlocked: the listener may look at it at once.
+        lock.unlock();
+        {
+            std::lock_guard told(m_PlugChangeMutex);
+            if (m_OnPlugChange)
+                m_OnPlugChange(!leaving);
+        }
+        lock.lock();
+    }
 }
 
 // ---- knobs ----

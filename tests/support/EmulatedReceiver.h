@@ -15,6 +15,9 @@
 // done, no reply; version query (subcommand 4) -> StatusVersion (22 / 0x04) with the version
 // word; poll (0x1D) -> a held-back reply if there is one, else nothing.
 //
+// After an update it stays, restarts or leaves for good, as SetAfterUpdate says (a receiver
+// may do any of these), and tells each leave and return like the system tells a device change.
+//
 // Like a hidraw node, every open handle gets its own copy of each input report (up to 64
 // waiting per handle; newer ones are dropped when full). All members are thread-safe.
 // Create it with std::make_shared (its handles share ownership of it).
@@ -47,8 +50,30 @@ constexpr std::uint8_t StatusFailure15 = 0x15;
 constexpr std::uint8_t StatusFailure18 = 0x18;
 constexpr std::uint8_t CommandUpdateDone = 50;
 
+// What the receiver does once an update is done (the update-finished frame after a firmware
+// information). A real receiver may do anything here; the tests try each of these.
+struct AfterUpdate {
+    enum class Presence {
+        Stays,  // stays attached
+        Restarts,  // leaves after leavesAfter, comes back awayFor later
+        NeverComesBack,  // leaves after leavesAfter for good
+    };
+    Presence presence = Presence::Stays;
+    // From its restart on (at once, when it stays) it reports the image's version word;
+    // otherwise it keeps reporting the one it had.
+    bool reportsImageVersion = false;
+    std::chrono::milliseconds leavesAfter{0};  // until then it answers as before, old version included
+    std::chrono::milliseconds awayFor{300};
+};
+
 class EmulatedReceiver : public std::enable_shared_from_this<EmulatedReceiver> {
 public:
+    EmulatedReceiver() = default;
+    // Ends the restart timer (a restart still due does not happen).
+    ~EmulatedReceiver();
+    EmulatedReceiver(const EmulatedReceiver&) = delete;
+    EmulatedReceiver& operator=(const EmulatedReceiver&) = delete;
+
     // --- ready-made input reports (for InjectReport or comparisons) ---
     static Bytes StatusReport(std::uint8_t status, std::uint32_t versionWord = 0);
     static Bytes ImageRequestReport();
@@ -101,6 +126,16 @@ public:
     void Unplug();
     void Plug();
     bool Plugged() const;
+    // What it does after each update from now on (by default it stays and keeps its version).
+    void SetAfterUpdate(const AfterUpdate& behaviour);
+    // Runs `changed` each time the receiver leaves (false) or comes back (true) by itself after
+    // an update, on the receiver's timer thread with the receiver unlocked: a test tells its
+    // device watcher there, as the system would. Once this returns, the previous one has
+    // finished and is not called again.
+    void OnPlugChange(std::function<void(bool plugged)> changed);
+    std::size_t RestartCount() const;  // how often it has come back after an update
+    // A receiver away for its restart comes back now, whatever awayFor says.
+    void ComeBackNow();
 
     // --- what it received ---
     std::vector<Bytes> ReceivedReports() const;  // every output report, byte for byte
@@ -159,6 +194,8 @@ private:
     void Reply(const Bytes& report);
     void Broadcast(const Bytes& report, std::chrono::steady_clock::time_point readyAt);
     bool ImageComplete() const;
+    void ScheduleAfterUpdate();
+    void RunTimer();
     template <typename T>
     T Locked(const T& member) const
     {
@@ -207,6 +244,17 @@ private:
     std::chrono::milliseconds m_ReplyDelay{0};
     std::function<bool(std::thread::id, const Bytes&)> m_ReaderFilter;
     std::function<void(const Bytes&)> m_OnReportTaken;
+    AfterUpdate m_AfterUpdate;
+
+    // the restart after an update, run by a timer thread of its own (guarded by m_Mutex)
+    std::optional<std::chrono::steady_clock::time_point> m_LeaveAt;
+    std::optional<std::chrono::steady_clock::time_point> m_ComeBackAt;
+    std::optional<std::uint32_t> m_NextVersionWord;  // reported from its return on
+    std::size_t m_Restarts = 0;
+    bool m_TimerStopping = false;
+    std::thread m_Timer;
+    std::mutex m_PlugChangeMutex;  // held while m_OnPlugChange runs
+    std::function<void(bool)> m_OnPlugChange;  // guarded by m_PlugChangeMutex
 
     // records
     std::vector<Bytes> m_Reports;

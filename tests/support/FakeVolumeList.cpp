@@ -5,8 +5,15 @@ FakeVolumeList::FakeVolumeList(std::vector<std::pair<std::wstring, std::uint64_t
 {
 }
 
+void FakeVolumeList::SetDrives(std::vector<std::pair<std::wstring, std::uint64_t>> drives)
+{
+    std::lock_guard lock(m_Lock);
+    m_Drives = std::move(drives);
+}
+
 std::vector<std::wstring> FakeVolumeList::DriveNames() const
 {
+    std::lock_guard lock(m_Lock);
     std::vector<std::wstring> names;
     for (const auto& drive : m_Drives)
         names.push_back(drive.first);

@@ -1,5 +1,5 @@
 #pragma once
-// A fixed list of drives, standing in for the machine's mounted filesystems. Thread-safe.
+// A list of drives, standing in for the machine's mounted filesystems. Thread-safe.
 #include "drivecopy/VolumeList.h"
 
 #include <cstdint>
@@ -8,10 +8,13 @@
 #include <utility>
 #include <vector>
 
-// A fixed list of drives that remembers which ones were asked for their size.
+// A list of drives that remembers which ones were asked for their size.
 class FakeVolumeList : public IVolumeList {
 public:
     explicit FakeVolumeList(std::vector<std::pair<std::wstring, std::uint64_t>> drives);
+
+    // A drive mounted or unmounted meanwhile.
+    void SetDrives(std::vector<std::pair<std::wstring, std::uint64_t>> drives);
 
     std::vector<std::wstring> DriveNames() const override;
     std::uint64_t TotalSize(const std::wstring& drive) const override;

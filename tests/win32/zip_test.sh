@@ -41,7 +41,8 @@ for component in Qt hidapi CLI11 nlohmann-json MinGW-w64 "GCC Runtime Library Ex
   grep -q "$component" "$folder/THIRD-PARTY" || fail "THIRD-PARTY does not name $component"
 done
 for topic in "Orvane Update $version" orvane-update.exe orvane-update-cli.exe devices.conf ORVANE_DEVICES \
-             vendor-id receiver-product-id drive-copy-product-ids "130  stopped with Ctrl-C"; do
+             vendor-id receiver-product-id drive-copy-product-ids "130  stopped with Ctrl-C" \
+             "update --each --verify --log" "7    updated, but" sha256; do
   grep -qF "$topic" "$folder/README.txt" || fail "README.txt does not mention \"$topic\""
 done
 grep -q $'\r$' "$folder/README.txt" || fail "README.txt does not have Windows line ends"

@@ -1,0 +1,114 @@
+#include "cli/OutcomeWords.h"
+
+#include "cli/ImageProblemText.h"
+#include "cli/ReceiverProblem.h"
+#include "common/Texts.h"
+#include "drivecopy/DriveCopy.h"
+
+std::wstring OutcomeMessage(const UpdateOutcome& outcome)
+{
+    switch (outcome.ending) {
+    case UpdateEnding::Succeeded:
+        return LoadText(TextUpdateSucceeded);
+    case UpdateEnding::AlreadyRunning:
+    case UpdateEnding::NoDeviceDrive:
+    case UpdateEnding::StagingFailed:
+    case UpdateEnding::CopyFailed:
+        return DriveCopyResultText(outcome.ending);
+    case UpdateEnding::Stopped:
+        return LoadText(TextUpdateStopped);
+    case UpdateEnding::ChannelNotOpened:
+        return LoadText(TextReceiverCannotBeOpened);
+    case UpdateEnding::NotConfirmed:
+        return LoadText(TextNotConfirmed);
+    case UpdateEnding::FileRefused:
+        // An image that cannot be opened is refused with its own message; one that fails
+        // the check as the stream starts fails the update.
+        return LoadText(outcome.imageProblem == ImageProblem::CannotOpen ? TextOpenFileError : TextUpdateFailed);
+    default:
+        return LoadText(TextUpdateFailed);
+    }
+}
+
+std::wstring FailureReason(const UpdateOutcome& outcome, const HidFailure& channelFailure)
+{
+    switch (outcome.ending) {
+    case UpdateEnding::Succeeded:
+    case UpdateEnding::AlreadyRunning:
+    case UpdateEnding::NoDeviceDrive:
+    case UpdateEnding::StagingFailed:
+    case UpdateEnding::CopyFailed:
+        return {};
+    case UpdateEnding::ReceiverFailed:
+        return LoadText(TextReasonReceiverFailed);
+    case UpdateEnding::ReceiverAborted:
+        return LoadText(TextReasonReceiverAborted);
+    case UpdateEnding::ReceiverSilent:
+        return LoadText(TextReasonReceiverSilent);
+    case UpdateEnding::ReceiverUnplugged:
+        return LoadText(TextReasonReceiverUnplugged);
+    case UpdateEnding::RequestNotWritten:
+        return LoadText(TextReasonRequestNotWritten);
+    case UpdateEnding::ReportNotWritten:
+        return LoadText(TextReasonReportNotWritten, {SystemWords(channelFailure)});
+    case UpdateEnding::ChannelNotOpened:
+        // The message says it cannot be opened; the reason is the fix, or the system's words.
+        if (channelFailure.kind == HidFailureKind::PermissionDenied)
+            return ReceiverProblemText(channelFailure);
+        return SystemWords(channelFailure);
+    case UpdateEnding::FileRefused:
+        return ImageProblemText(outcome.imageProblem);
+    case UpdateEnding::NotConfirmed:
+        return LoadText(TextReasonImageChanged);
+    case UpdateEnding::Stopped:
+        return LoadText(TextReasonStopped);
+    default:
+        return LoadText(TextReasonOther);
+    }
+}
+
+std::string OutcomeName(const UpdateOutcome& outcome)
+{
+    if (outcome.Succeeded())
+        return "succeeded";
+    return outcome.ending == UpdateEnding::Stopped ? "stopped" : "failed";
+}
+
+std::string EndingName(UpdateEnding ending)
+{
+    switch (ending) {
+    case UpdateEnding::Succeeded:
+        return "succeeded";
+    case UpdateEnding::ReceiverFailed:
+        return "receiver-failed";
+    case UpdateEnding::ReceiverAborted:
+        return "receiver-aborted";
+    case UpdateEnding::ReceiverSilent:
+        return "receiver-silent";
+    case UpdateEnding::ReceiverUnplugged:
+        return "receiver-unplugged";
+    case UpdateEnding::RequestNotWritten:
+        return "request-not-written";
+    case UpdateEnding::ReportNotWritten:
+        return "report-not-written";
+    case UpdateEnding::ChannelNotOpened:
+        return "channel-not-opened";
+    case UpdateEnding::NoFileChosen:
+        return "no-file-chosen";
+    case UpdateEnding::FileRefused:
+        return "file-refused";
+    case UpdateEnding::NotConfirmed:
+        return "not-confirmed";
+    case UpdateEnding::AlreadyRunning:
+        return "already-running";
+    case UpdateEnding::NoDeviceDrive:
+        return "no-device-drive";
+    case UpdateEnding::StagingFailed:
+        return "staging-failed";
+    case UpdateEnding::CopyFailed:
+        return "copy-failed";
+    case UpdateEnding::Stopped:
+        return "stopped";
+    }
+    return "failed";
+}
