@@ -4,7 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/RecordedRun.h"
-#include "cli/SecondsOption.h"
+#include "cli/Seconds.h"
 #include "cli/TerminalOutput.h"
 #include "cli/UpdateOptions.h"
 #include "cli/UpdateRunFields.h"

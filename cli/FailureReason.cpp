@@ -2,20 +2,8 @@
 
 #include "cli/ImageProblemText.h"
 #include "cli/ReceiverProblem.h"
+#include "cli/Seconds.h"
 #include "common/Texts.h"
-
-std::wstring SecondsText(std::chrono::milliseconds duration)
-{
-    const long long ms = duration.count();
-    std::wstring text = std::to_wstring(ms / 1000);
-    if (long long rest = ms % 1000; rest != 0) {
-        std::wstring digits = std::to_wstring(1000 + rest).substr(1);
-        while (digits.back() == L'0')
-            digits.pop_back();
-        text += L"." + digits;
-    }
-    return text;
-}
 
 std::vector<std::wstring> FailureReasonLines(const UpdateOutcome& outcome, const HidFailure& channelFailure,
                                              std::chrono::milliseconds silenceLimit)

@@ -14,6 +14,3 @@
 // report that could not be written; silenceLimit: how long a silent receiver was waited for.
 std::vector<std::wstring> FailureReasonLines(const UpdateOutcome& outcome, const HidFailure& channelFailure,
                                              std::chrono::milliseconds silenceLimit);
-
-// Seconds in the shortest form that keeps milliseconds: "30", "0.6", "1.25".
-std::wstring SecondsText(std::chrono::milliseconds duration);

@@ -20,6 +20,7 @@
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
+#include "protocol/VersionText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -206,5 +207,6 @@ int RunUpdate(CommandContext& context, const std::string& file, bool yes, std::c
     }
     if (prepared != ExitSuccess)
         return prepared;
-    return ExitCodeFor(UpdateFoundDevice(context, app), context.interrupts.StopRequested());
+    const UpdateOutcome outcome = UpdateFoundDevice(context, app);
+    return ExitCodeFor(outcome, context.interrupts.StopRequested());
 }

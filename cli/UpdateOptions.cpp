@@ -1,6 +1,6 @@
 #include "cli/UpdateOptions.h"
 
-#include "cli/SecondsOption.h"
+#include "cli/Seconds.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
 

@@ -9,6 +9,7 @@
 #include "cli/JsonLinesLog.h"
 #include "cli/ReceiverProblem.h"
 #include "cli/ReceiverVersion.h"
+#include "cli/Seconds.h"
 #include "cli/Sha256.h"
 #include "cli/TerminalUser.h"
 #include "cli/UpdateSteps.h"

@@ -1,6 +1,7 @@
 #include "cli/Verification.h"
 
 #include "cli/ReceiverVersion.h"
+#include "cli/Seconds.h"
 #include "common/Texts.h"
 #include "protocol/VersionText.h"
 
@@ -50,13 +51,6 @@ Verification VerifyReceiver(CommandContext& context, CDeviceArrivals& arrivals, 
     else
         verification.result = Verification::Result::NoAnswer;
     return verification;
-}
-
-std::wstring SecondsText(std::chrono::milliseconds time)
-{
-    wchar_t text[32];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%g", static_cast<double>(time.count()) / 1000.0);
-    return text;
 }
 
 std::wstring VerificationText(const Verification& verification, const FirmwareInfo& image,

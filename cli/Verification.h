@@ -38,6 +38,3 @@ Verification VerifyReceiver(CommandContext& context, CDeviceArrivals& arrivals, 
 std::wstring VerificationText(const Verification& verification, const FirmwareInfo& image,
                               std::chrono::milliseconds timeout);
 std::string VerificationName(Verification::Result result);
-
-// Whole seconds of a time, as the texts show them ("15").
-std::wstring SecondsText(std::chrono::milliseconds time);

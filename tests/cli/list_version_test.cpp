@@ -202,16 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TimeoutTooLong", {"version", "--timeout", "3601"}, "--timeout: must be a number from 0 to 3600"},
         UsageCase{
             "TimeoutNoNumber", {"update", "a.dat", "--timeout", "soon"}, "--timeout: must be a number from 0 to 3600"},
-        UsageCase{"JsonBeforeUpdate",
-                  {"--json", "update", "a.dat"},
-                  "update prints no JSON: --json is taken by list, version, info, devices."}),
+        UsageCase{"JsonBeforeUdevRule",
+                  {"--json", "udev-rule"},
+                  "udev-rule prints no JSON: --json is taken by list, version, info, update, devices."}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef COMMANDS
 
 TEST_F(Usage, ParserRefusalsExit2AndHelpAndVersionExit0)
 {
     EXPECT_EQ(Run({"info"}), 2);
-    EXPECT_EQ(Run({"update", "a.dat", "--json"}), 2);
     EXPECT_EQ(Run({"list", "--timeout", "3"}), 2);
     EXPECT_EQ(Run({"update", "a.dat", "--wait", "soon"}), 2);
     EXPECT_EQ(Run({"version", "--timeout", "soon"}), 2);

@@ -1,4 +1,4 @@
-#include "cli/SecondsOption.h"
+#include "cli/Seconds.h"
 
 #include "cli/Utf8.h"
 #include "common/Texts.h"
@@ -31,4 +31,17 @@ CLI::Validator SecondsFrom(double low, double high)
             return whole && number >= low && number <= high ? std::string() : message;
         },
         "");
+}
+
+std::wstring SecondsText(std::chrono::milliseconds duration)
+{
+    const long long ms = duration.count();
+    std::wstring text = std::to_wstring(ms / 1000);
+    if (long long rest = ms % 1000; rest != 0) {
+        std::wstring digits = std::to_wstring(1000 + rest).substr(1);
+        while (digits.back() == L'0')
+            digits.pop_back();
+        text += L"." + digits;
+    }
+    return text;
 }
