@@ -27,6 +27,46 @@
 #include <string>
 #include <vector>
 
+// A command line running on a thread of its own. One that is still running when the test lets go
+// of it (an assertion failed while it waited for a device, say) is asked to stop as the system
+// asks a program to end, so that a failing test reports its failure instead of hanging.
+class RunningCommand {
+public:
+    RunningCommand(std::future<int> exitCode, CInterrupts& interrupts)
+        : m_ExitCode(std::move(exitCode))
+        , m_Interrupts(&interrupts)
+    {
+    }
+    RunningCommand() = default;
+    RunningCommand(RunningCommand&&) = default;
+    RunningCommand& operator=(RunningCommand&& other)
+    {
+        StopIfRunning();
+        m_ExitCode = std::move(other.m_ExitCode);
+        m_Interrupts = other.m_Interrupts;
+        return *this;
+    }
+    ~RunningCommand() { StopIfRunning(); }
+
+    bool Ended() const { return m_ExitCode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+    // Its exit code, or -1 when it has not ended within `limit`.
+    int Finish(std::chrono::seconds limit)
+    {
+        return m_ExitCode.wait_for(limit) == std::future_status::ready ? m_ExitCode.get() : -1;
+    }
+
+private:
+    void StopIfRunning()
+    {
+        if (m_ExitCode.valid() && !Ended())
+            m_Interrupts->RequestStop(StopReason::Terminated);
+    }
+
+    std::future<int> m_ExitCode;
+    CInterrupts* m_Interrupts = nullptr;
+};
+
 // A stream buffer that keeps what is written, for reading from another thread.
 class CapturedText : public std::streambuf {
 public:
@@ -89,9 +129,9 @@ protected:
     }
 
     // Starts the command line on a thread of its own.
-    std::future<int> Start(const std::vector<std::string>& arguments, const std::string& input = "")
+    RunningCommand Start(const std::vector<std::string>& arguments, const std::string& input = "")
     {
-        return std::async(std::launch::async, [this, arguments, input] { return Run(arguments, input); });
+        return {std::async(std::launch::async, [this, arguments, input] { return Run(arguments, input); }), interrupts};
     }
 
     virtual const IVolumeList& Volumes() const { return *volumes; }
@@ -153,7 +193,7 @@ private:
 };
 
 // Waits at most `limit` for a command started with Start; its exit code, or -1 when it hangs.
-inline int Finish(std::future<int>& command, std::chrono::seconds limit = std::chrono::seconds(30))
+inline int Finish(RunningCommand& command, std::chrono::seconds limit = std::chrono::seconds(30))
 {
-    return command.wait_for(limit) == std::future_status::ready ? command.get() : -1;
+    return command.Finish(limit);
 }

@@ -48,7 +48,7 @@ protected:
 
     const std::filesystem::path file = WriteImage(PatternBytes(1000, 9));
     std::shared_ptr<EmulatedReceiver> receiver;
-    std::future<int> command;
+    RunningCommand command;
 };
 
 struct StopCase {
@@ -178,7 +178,7 @@ TEST_P(SessionEnd, IsNotRefusedAndStopsTheUpdateBeforeTheProcessGoes)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, GetParam().flags), TRUE);
     // Still running: asking is not ending.
-    EXPECT_EQ(command.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_FALSE(command.Ended());
     SendMessageW(window, WM_ENDSESSION, TRUE, GetParam().flags);
     EXPECT_TRUE(Contains(Err(), StoppedText)) << Err();
     ExpectStoppedBecause(GetParam().said);

@@ -41,7 +41,11 @@ TEST_F(UpdateRunTest, AReceiverThatMayNotBeOpenedIsReportedOnceAndWaitedPast)
     const auto receiver = std::make_shared<EmulatedReceiver>();
     bus.AddInterface({ReceiverPath, UsbVendorId, ReceiverProductId, receiver, false, false, true});
     changes.PostHidArrival();
+#ifdef _WIN32
+    const std::string fix = "The receiver is connected, but Windows refuses to open it (access denied).";
+#else
     const std::string fix = "The receiver is connected, but this user may not open it. Install the udev rule";
+#endif
     ASSERT_TRUE(ErrSays(fix)) << Err();
     for (int change = 0; change < 2; ++change) {
         // A look at the devices asks the USB list twice while a receiver may not be opened.

@@ -428,7 +428,7 @@ protected:
     }
 
     std::shared_ptr<EmulatedReceiver> receiver;
-    std::future<int> command;
+    RunningCommand command;
 };
 
 TEST_F(Interrupted, OnceWarnsAndTheUpdateGoesOnToSuccess)
