@@ -17,7 +17,6 @@ CUpdateDlg* MainDialog = nullptr;
 
 namespace {
 
-constexpr int ProgressMaximum = 100;
 constexpr UINT ChineseStringsBase = 3000;
 constexpr UINT EnglishStringsBase = 4000;
 
