@@ -124,7 +124,7 @@ void CUpdateDlg::OnInitDialog()
 
     m_pProgress->setRange(0, static_cast<int>(ProgressMaximum));
     m_pProgress->setValue(0);
-    m_pProgressRelay = std::make_unique<CProgressRelay>(*m_pProgress, ProgressMaximum);
+    m_pProgressRelay = std::make_unique<CProgressRelay>(*m_pProgress);
 
     setWindowTitle(QString::fromStdWString(MainWindowTitle(LoadText(TextAppName))));
 
