@@ -116,7 +116,10 @@ const WordingCase WordingCases[] = {
      .report = Receiver(UpdateEnding::NotConfirmed, UpdateStage::ImageChoice),
      .form = MessageForm::None,
      .text = TextNotConfirmed},
-    {.name = "Stopped", .report = Receiver(UpdateEnding::Stopped), .form = MessageForm::None, .text = TextUpdateStopped},
+    {.name = "Stopped",
+     .report = Receiver(UpdateEnding::Stopped),
+     .form = MessageForm::None,
+     .text = TextUpdateStopped},
 };
 
 class OutcomeWords : public testing::TestWithParam<WordingCase> {};
@@ -168,13 +171,13 @@ TEST_P(ProgressPercents, SentOfTotalOnTheBar)
     EXPECT_EQ(ProgressPercent(GetParam().sent, GetParam().total), GetParam().percent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, ProgressPercents,
-    testing::Values(PercentCase{0, 1000, 0}, PercentCase{9, 1000, 0}, PercentCase{10, 1000, 1},
-                    PercentCase{999, 1000, 99}, PercentCase{1000, 1000, 100},
-                    // The last chunk carries bytes from behind the payload.
-                    PercentCase{1024, 1000, 100},
-                    // Large images: no overflow on the way.
-                    PercentCase{0xFFFFFFFFull, 0xFFFFFFFFull, 100}, PercentCase{0x7FFFFFFFull, 0xFFFFFFFFull, 49}));
+INSTANTIATE_TEST_SUITE_P(Positions, ProgressPercents,
+                         testing::Values(PercentCase{0, 1000, 0}, PercentCase{9, 1000, 0}, PercentCase{10, 1000, 1},
+                                         PercentCase{999, 1000, 99}, PercentCase{1000, 1000, 100},
+                                         // The last chunk carries bytes from behind the payload.
+                                         PercentCase{1024, 1000, 100},
+                                         // Large images: no overflow on the way.
+                                         PercentCase{0xFFFFFFFFull, 0xFFFFFFFFull, 100},
+                                         PercentCase{0x7FFFFFFFull, 0xFFFFFFFFull, 49}));
 
 }  // namespace
