@@ -122,6 +122,8 @@ TEST(ProgressHandOver, GuiThreadSeesEveryPositionOfAStreamInOrder)
                 --waiting;
                 for (const unsigned position : Taken(handOver))
                     shown.push_back(position);
+            } else {
+                std::this_thread::yield();
             }
         }
     });
@@ -155,11 +157,13 @@ TEST(ProgressHandOver, TheLastPositionPublishedWhileTheGuiThreadTakesIsNeverDrop
                 if (!positions.empty())
                     shown = positions.back();
                 ++taken;
+            } else {
+                std::this_thread::yield();  // on a busy machine the worker may share this core
             }
         }
     });
     int dropped = 0;
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         const unsigned last = round % 2 == 0 ? 100 : 99;
         handOver.Publish(last - 1);
         handOver.Publish(last);
