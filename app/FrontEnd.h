@@ -1,13 +1,13 @@
 #pragma once
 // What the application needs from a front end (the Qt window, the Win32 window, the
-// terminal): the dialogs the engine asks for (IUserDialogs), and drawing the state the
+// terminal): the dialogs the application words (IUserDialogs), and drawing the state the
 // application keeps (the Update button, the status line, the progress bar). The application
 // decides what is shown; the front end only shows it.
 //
-// Any thread may call, as with IUserInterface: the dialogs block their caller until the user
+// Any thread may call: the dialogs block their caller until the user
 // has answered (and answer "cancelled" at once while the front end is closing), the drawing
 // calls until the front end has drawn, except ShowProgress, which never waits.
-#include "common/UserInterface.h"
+#include "app/UserDialogs.h"
 
 #include <cstdint>
 #include <string>
@@ -20,8 +20,11 @@ struct StatusLine {
     bool operator==(const StatusLine&) const = default;
 };
 
+// The progress bar's range is 0 to ProgressMaximum in every front end.
+constexpr unsigned ProgressMaximum = 100;
+
 struct ProgressPosition {
-    unsigned percent = 0;  // 0 to 100
+    unsigned percent = 0;  // 0 to ProgressMaximum
     std::uint64_t sentBytes = 0;  // payload bytes sent, no more than totalBytes
     std::uint64_t totalBytes = 0;  // the payload's length; 0 while no stream has begun
 

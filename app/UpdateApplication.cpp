@@ -1,6 +1,8 @@
 #include "app/UpdateApplication.h"
 
 #include "app/DeviceTableTexts.h"
+#include "app/OutcomeWording.h"
+#include "app/VersionText.h"
 #include "common/Texts.h"
 #include "device/Hid.h"
 #include "drivecopy/DriveCopy.h"
@@ -10,8 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr unsigned ProgressMaximum = 100;
 
 // A watcher that never starts, for a front end that follows no device changes.
 class CInertWatcher : public IDeviceWatcher {
@@ -185,26 +185,30 @@ std::chrono::milliseconds CUpdateApplication::ReplySilenceLimit() const
     return m_Core->engine.ReplySilenceLimit();
 }
 
-int CUpdateApplication::ShowPrompt(std::wstring text, int form)
+std::optional<std::wstring> CUpdateApplication::ChooseImage(UpdateWork work, const std::wstring& initialFolder)
 {
-    return m_FrontEnd.ShowPrompt(std::move(text), form);
+    const ImageChooserWords words = ChooserWording(work);
+    return m_FrontEnd.ChooseFile(words.filterText, words.pattern, words.initialName, initialFolder);
 }
 
-int CUpdateApplication::ConfirmImage(const std::wstring& text, const FirmwareInfo& record)
+bool CUpdateApplication::ConfirmImage(const FirmwareInfo& record)
 {
-    return m_FrontEnd.ConfirmImage(text, record);
+    return m_FrontEnd.ConfirmImage(ConfirmationText(record), record) == PromptOk;
 }
 
-void CUpdateApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption)
+void CUpdateApplication::ReportOutcome(const OutcomeReport& report)
 {
-    m_FrontEnd.ShowMessageBox(text, caption);
-}
-
-std::optional<std::wstring> CUpdateApplication::ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                                           const std::wstring& initialName,
-                                                           const std::wstring& initialFolder)
-{
-    return m_FrontEnd.ChooseFile(filterText, pattern, initialName, initialFolder);
+    const UserMessage message = OutcomeWording(report);
+    switch (message.form) {
+    case MessageForm::None:
+        return;
+    case MessageForm::Prompt:
+        m_FrontEnd.ShowPrompt(message.text, PromptFormOkOnly);
+        return;
+    case MessageForm::MessageBox:
+        m_FrontEnd.ShowMessageBox(message.text, message.caption);
+        return;
+    }
 }
 
 void CUpdateApplication::EnableUpdateButton(bool enable)
@@ -235,12 +239,12 @@ void CUpdateApplication::ShowStatusLine(bool show)
     DrawStatusLine(line);
 }
 
-void CUpdateApplication::SetStatusText(const std::wstring& text)
+void CUpdateApplication::ShowVersion(std::uint32_t versionWord)
 {
+    const std::wstring text = StatusVersionText(versionWord);
     {
         std::lock_guard lock(m_StateMutex);
-        // The engine stores the word it reports just before the text.
-        m_State.versionWord = m_Core->engine.Context().LoopSentinel.load();
+        m_State.versionWord = versionWord;
     }
     DrawStatusLine({text, {}}, text);
 }
@@ -256,15 +260,30 @@ void CUpdateApplication::DrawStatusLine(const StatusLine& line, std::optional<st
     m_FrontEnd.ShowStatusLine(line);
 }
 
-void CUpdateApplication::SetProgress(unsigned position)
+void CUpdateApplication::ShowProgress(std::uint64_t sentBytes, std::uint64_t totalBytes)
 {
-    // Called on the worker that has just sent the chunk, so the counts are the current ones.
-    const UpdateContext& context = m_Core->engine.Context();
     ProgressPosition progress;
-    progress.percent = std::min(position, ProgressMaximum);
-    progress.totalBytes = context.ImageTotal;
+    progress.percent = ProgressPercent(sentBytes, totalBytes);
+    progress.totalBytes = totalBytes;
     // The last chunk may carry bytes from behind the payload.
-    progress.sentBytes = std::min<std::uint64_t>(context.m_SentBytes, progress.totalBytes);
+    progress.sentBytes = std::min(sentBytes, totalBytes);
+    DrawProgress(progress);
+}
+
+void CUpdateApplication::ResetProgress()
+{
+    // The bar goes back to its start; the counts of the stream that ended stay.
+    ProgressPosition progress;
+    {
+        std::lock_guard lock(m_StateMutex);
+        progress = m_State.progress;
+    }
+    progress.percent = 0;
+    DrawProgress(progress);
+}
+
+void CUpdateApplication::DrawProgress(const ProgressPosition& progress)
+{
     {
         std::lock_guard lock(m_StateMutex);
         m_State.progress = progress;

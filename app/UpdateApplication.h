@@ -102,17 +102,19 @@ public:
     std::chrono::milliseconds ReplySilenceLimit() const;
 
 private:
-    // IUserInterface, for the engine and the drive copy: the dialogs go to the front end, the
-    // state is kept here and drawn by the front end.
-    int ShowPrompt(std::wstring text, int form) override;
-    int ConfirmImage(const std::wstring& text, const FirmwareInfo& record) override;
-    void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
-    std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialName, const std::wstring& initialFolder) override;
+    // IUserInterface, for the engine and the drive copy: worded here (OutcomeWording and the
+    // texts beside it), the dialogs go to the front end, the state is kept here and drawn by
+    // the front end.
+    std::optional<std::wstring> ChooseImage(UpdateWork work, const std::wstring& initialFolder) override;
+    bool ConfirmImage(const FirmwareInfo& record) override;
+    void ShowProgress(std::uint64_t sentBytes, std::uint64_t totalBytes) override;
+    void ResetProgress() override;
     void EnableUpdateButton(bool enable) override;
     void ShowStatusLine(bool show) override;
-    void SetStatusText(const std::wstring& text) override;
-    void SetProgress(unsigned position) override;
+    void ShowVersion(std::uint32_t versionWord) override;
+    void ReportOutcome(const OutcomeReport& report) override;
+
+    void DrawProgress(const ProgressPosition& progress);
 
     void DrawStatusLine(const StatusLine& line, std::optional<std::wstring> statusText = std::nullopt);
     // An update (over HID or a drive copy) began or ended: the seams' shutdown blocker holds

@@ -135,7 +135,7 @@ private:
     QPushButton m_Button{&m_Window};
     QLabel m_Status{&m_Window};
     CGuiCaller m_Caller{&m_Window};
-    CProgressRelay m_Relay{m_Bar, 100};
+    CProgressRelay m_Relay{m_Bar};
 };
 
 struct Image {

@@ -1,9 +1,9 @@
 #include "cli/DeviceLine.h"
 
+#include "app/VersionText.h"
 #include "cli/OutcomeWords.h"
 #include "cli/Utf8.h"
 #include "common/Texts.h"
-#include "protocol/VersionText.h"
 
 #include <cstdio>
 #include <ctime>
@@ -60,6 +60,11 @@ JsonDocument VerificationJson(const Verification& verification)
     return document;
 }
 
+UpdateWork LineWork(const DeviceLine& line)
+{
+    return line.kind == DeviceScan::Found::DriveCopyModel ? UpdateWork::DriveCopy : UpdateWork::Receiver;
+}
+
 }  // namespace
 
 void RunTally::Add(const DeviceLine& line)
@@ -91,7 +96,7 @@ std::string LocalTimeIso(std::chrono::system_clock::time_point time)
 std::string DeviceLineText(const DeviceLine& line, const RunImage& image)
 {
     const bool receiver = line.kind == DeviceScan::Found::Receiver;
-    std::wstring outcome = OutcomeMessage(line.outcome);
+    std::wstring outcome = OutcomeText(line.outcome, LineWork(line));
     if (const std::wstring reason = FailureReason(line.outcome, line.channelFailure); !reason.empty())
         outcome += L" (" + reason + L")";
     const std::string took = OneDecimal(Seconds(line.took));
@@ -117,7 +122,7 @@ JsonDocument DeviceLineJson(const DeviceLine& line, const RunImage& image)
     document["imageVersionWord"] = image.record.Version;
     document["outcome"] = OutcomeName(line.outcome);
     document["ending"] = EndingName(line.outcome.ending);
-    document["message"] = Utf8(OutcomeMessage(line.outcome));
+    document["message"] = Utf8(OutcomeText(line.outcome, LineWork(line)));
     const std::wstring reason = FailureReason(line.outcome, line.channelFailure);
     document["reason"] = reason.empty() ? JsonDocument() : JsonDocument(Utf8(reason));
     document["seconds"] = Seconds(line.took);

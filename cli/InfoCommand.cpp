@@ -1,4 +1,5 @@
 // info FILE: what an image holds and whether it passes the image check, without any device.
+#include "app/VersionText.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/FileArgument.h"
@@ -9,7 +10,6 @@
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
-#include "protocol/VersionText.h"
 
 #include <cstdio>
 

@@ -1,33 +1,19 @@
 #include "cli/OutcomeWords.h"
 
+#include "app/OutcomeWording.h"
 #include "cli/ImageProblemText.h"
 #include "cli/ReceiverProblem.h"
 #include "common/Texts.h"
-#include "drivecopy/DriveCopy.h"
 
-std::wstring OutcomeMessage(const UpdateOutcome& outcome)
+std::wstring OutcomeText(const UpdateOutcome& outcome, UpdateWork work)
 {
-    switch (outcome.ending) {
-    case UpdateEnding::Succeeded:
-        return LoadText(TextUpdateSucceeded);
-    case UpdateEnding::AlreadyRunning:
-    case UpdateEnding::NoDeviceDrive:
-    case UpdateEnding::StagingFailed:
-    case UpdateEnding::CopyFailed:
-        return DriveCopyResultText(outcome.ending);
-    case UpdateEnding::Stopped:
-        return LoadText(TextUpdateStopped);
-    case UpdateEnding::ChannelNotOpened:
-        return LoadText(TextReceiverCannotBeOpened);
-    case UpdateEnding::NotConfirmed:
-        return LoadText(TextNotConfirmed);
-    case UpdateEnding::FileRefused:
-        // An image that cannot be opened is refused with its own message; one that fails
-        // the check as the stream starts fails the update.
-        return LoadText(outcome.imageProblem == ImageProblem::CannotOpen ? TextOpenFileError : TextUpdateFailed);
-    default:
-        return LoadText(TextUpdateFailed);
-    }
+    // Afterwards only the outcome is known: a file that could not be opened was refused as it
+    // was chosen (its own message), any other refusal as the stream began (the failure).
+    const UpdateStage stage =
+        outcome.imageProblem == ImageProblem::CannotOpen ? UpdateStage::ImageChoice : UpdateStage::Update;
+    const OutcomeReport report = work == UpdateWork::DriveCopy ? OutcomeReport::DriveCopy(outcome, stage)
+                                                               : OutcomeReport::Receiver(outcome, stage);
+    return OutcomeWording(report).text;
 }
 
 std::wstring FailureReason(const UpdateOutcome& outcome, const HidFailure& channelFailure)
@@ -62,9 +48,10 @@ std::wstring FailureReason(const UpdateOutcome& outcome, const HidFailure& chann
         return LoadText(TextReasonImageChanged);
     case UpdateEnding::Stopped:
         return LoadText(TextReasonStopped);
-    default:
+    case UpdateEnding::NoFileChosen:
         return LoadText(TextReasonOther);
     }
+    return LoadText(TextReasonOther);
 }
 
 std::string OutcomeName(const UpdateOutcome& outcome)

@@ -7,9 +7,10 @@
 #include <string>
 
 // The words the windows show when an update ends this way ("Firmware upgraded successful!",
-// "Firmware update failure", the drive copy's message); the terminal's own where the windows
-// show nothing (a stop, a receiver that cannot be opened, a refused confirmation).
-std::wstring OutcomeMessage(const UpdateOutcome& outcome);
+// "Firmware update failure", the drive copy's message), as the application words them; the
+// terminal's own where the windows show nothing (a stop, a receiver that cannot be opened, a
+// refused confirmation).
+std::wstring OutcomeText(const UpdateOutcome& outcome, UpdateWork work);
 
 // Why the update failed, in the user's language; empty for a success and where the message
 // already says it all (the drive copy's). channelFailure: why the receiver could not be opened.

@@ -2,6 +2,7 @@
 // HID update for the receiver, the drive copy for a drive-copy model. Nothing is written to
 // the device before the user has answered the question about it.
 #include "app/UpdateApplication.h"
+#include "app/VersionText.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleAnswer.h"
 #include "cli/DeviceWait.h"
@@ -20,7 +21,6 @@
 #include "cli/Utf8.h"
 #include "common/DatImage.h"
 #include "common/Texts.h"
-#include "protocol/VersionText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 #include "cli/UpdateQuestions.h"
 
+#include "app/VersionText.h"
 #include "cli/ReceiverVersion.h"
 #include "common/Texts.h"
-#include "protocol/VersionText.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "cli/UpdateRun.h"
 
 #include "app/UpdateApplication.h"
+#include "app/VersionText.h"
 #include "cli/DeviceArrivals.h"
 #include "cli/DeviceLine.h"
 #include "cli/ExitCodes.h"
@@ -18,7 +19,6 @@
 #include "common/Texts.h"
 #include "common/WidePath.h"
 #include "drivecopy/DeviceDrive.h"
-#include "protocol/VersionText.h"
 
 #include <cmath>
 

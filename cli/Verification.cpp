@@ -1,9 +1,9 @@
 #include "cli/Verification.h"
 
+#include "app/VersionText.h"
 #include "cli/ReceiverVersion.h"
 #include "cli/Seconds.h"
 #include "common/Texts.h"
-#include "protocol/VersionText.h"
 
 #include <algorithm>
 #include <cstdio>

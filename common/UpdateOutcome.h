@@ -1,8 +1,11 @@
 #pragma once
 // How an update over HID or a drive copy ended, as the engine and the drive copy report it.
-// Front ends act on it (an exit code, a test's expectation) without reading any text: what the
-// user was shown is the engine's business, why it ended is here.
+// Front ends act on it (an exit code, a test's expectation) without reading any text: why it
+// ended is here, what the user is told of it the application decides (OutcomeWording).
 #include "common/DatImage.h"
+
+#include <filesystem>
+#include <utility>
 
 enum class UpdateEnding {
     Succeeded,
@@ -36,4 +39,43 @@ struct UpdateOutcome {
 
     bool Succeeded() const { return ending == UpdateEnding::Succeeded; }
     bool operator==(const UpdateOutcome&) const = default;
+};
+
+// Which work an outcome ends: the update over the receiver's channel, or the drive copy.
+enum class UpdateWork { Receiver, DriveCopy };
+
+// Where the work was when it ended: choosing the image (the file chosen, read and its version
+// confirmed, before anything reached the device), or past that.
+enum class UpdateStage { ImageChoice, Update };
+
+// How the receiver said the update was done: by replying to the update-finished command, or by
+// the ready status that follows the last chunk.
+enum class SuccessSignal { UpdateDoneReply, LastChunkReady };
+
+// What the user is told of when an update or a drive copy ends, or a press is refused: the
+// outcome and the facts that decide how it is said.
+struct OutcomeReport {
+    UpdateOutcome outcome;
+    UpdateWork work = UpdateWork::Receiver;
+    UpdateStage stage = UpdateStage::Update;
+    SuccessSignal success = SuccessSignal::UpdateDoneReply;  // a success over the channel
+    // A staging file that no folder took (StagingFailed): the last folder tried, empty when
+    // there was none to try.
+    std::filesystem::path stagingTried;
+
+    static OutcomeReport Receiver(UpdateOutcome outcome, UpdateStage stage = UpdateStage::Update)
+    {
+        return {outcome, UpdateWork::Receiver, stage, SuccessSignal::UpdateDoneReply, {}};
+    }
+    static OutcomeReport ReceiverSuccess(SuccessSignal signal)
+    {
+        return {{UpdateEnding::Succeeded}, UpdateWork::Receiver, UpdateStage::Update, signal, {}};
+    }
+    static OutcomeReport DriveCopy(UpdateOutcome outcome, UpdateStage stage = UpdateStage::Update,
+                                   std::filesystem::path stagingTried = {})
+    {
+        return {outcome, UpdateWork::DriveCopy, stage, SuccessSignal::UpdateDoneReply, std::move(stagingTried)};
+    }
+
+    bool operator==(const OutcomeReport&) const = default;
 };

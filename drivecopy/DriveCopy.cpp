@@ -1,7 +1,6 @@
 #include "drivecopy/DriveCopy.h"
 
 #include "common/DatImage.h"
-#include "common/Texts.h"
 #include "common/WidePath.h"
 #include "drivecopy/DeviceDrive.h"
 #include "drivecopy/StagingFile.h"
@@ -23,24 +22,6 @@ std::mutex& RunningDriveCopy()
 
 }  // namespace
 
-std::wstring DriveCopyResultText(UpdateEnding ending, const std::filesystem::path& stagingTried)
-{
-    switch (ending) {
-    case UpdateEnding::Succeeded:
-        return LoadText(TextUpdateSucceeded);
-    case UpdateEnding::AlreadyRunning:
-        return LoadText(TextUpdateAlreadyRunning);
-    case UpdateEnding::StagingFailed:
-        if (stagingTried.empty())
-            return LoadText(TextNoStagingFolder);
-        return LoadText(TextStagingFileNotWritten, {WideFromPath(stagingTried).value_or(L"?")});
-    case UpdateEnding::NoDeviceDrive:
-        return LoadText(TextNoUpdateDrive);
-    default:
-        return LoadText(TextDriveCopyFailed);
-    }
-}
-
 CDriveCopy::CDriveCopy(IUserInterface& user, const IVolumeList& volumes,
                        std::vector<std::filesystem::path> stagingFolders, const IFileCopy& copier)
     : m_User(user)
@@ -56,17 +37,19 @@ UpdateOutcome CDriveCopy::RunDriveCopy()
     if (!running.owns_lock())
         return ShowResult(UpdateEnding::AlreadyRunning);
 
-    // The chooser starts in the current folder with an empty file name.
-    const auto chosen = m_User.ChooseFile(ImageFileFilterText(), ImageFilePattern, L"", CurrentFolder());
+    // The chooser starts in the current folder.
+    const auto chosen = m_User.ChooseImage(UpdateWork::DriveCopy, CurrentFolder());
     if (!chosen)
         return {UpdateEnding::NoFileChosen};
 
     const ImageFile file = OpenImageFile(*chosen);
     const auto image = file ? ReadDriveImage(file.get()) : std::nullopt;
     if (!image) {
-        m_User.ShowPrompt(LoadText(TextOpenFileError), PromptFormOkOnly);
         // A file too short for its drive-copy image ends before its header or its record.
-        return {UpdateEnding::FileRefused, file ? InspectImage(file.get()).problem : ImageProblem::CannotOpen};
+        const UpdateOutcome refused{UpdateEnding::FileRefused,
+                                    file ? InspectImage(file.get()).problem : ImageProblem::CannotOpen};
+        m_User.ReportOutcome(OutcomeReport::DriveCopy(refused, UpdateStage::ImageChoice));
+        return refused;
     }
 
     std::filesystem::path stagingTried;
@@ -122,6 +105,7 @@ std::wstring CDriveCopy::FindDeviceDrive() const
 
 UpdateOutcome CDriveCopy::ShowResult(UpdateEnding ending, const std::filesystem::path& stagingTried) const
 {
-    m_User.ShowMessageBox(DriveCopyResultText(ending, stagingTried), LoadText(TextAppName));
-    return {ending};
+    const UpdateOutcome outcome{ending};
+    m_User.ReportOutcome(OutcomeReport::DriveCopy(outcome, UpdateStage::Update, stagingTried));
+    return outcome;
 }

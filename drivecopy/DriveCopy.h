@@ -14,10 +14,6 @@
 #include <string>
 #include <vector>
 
-// The text the message box shows when a drive copy ends this way; a staging file that no folder
-// took names the last folder tried (stagingTried), or says there was none.
-std::wstring DriveCopyResultText(UpdateEnding ending, const std::filesystem::path& stagingTried = {});
-
 class CDriveCopy {
 public:
     // stagingFolders: where "1.dat" may be staged, in the order they are tried (the machine's
@@ -25,13 +21,14 @@ public:
     CDriveCopy(IUserInterface& user, const IVolumeList& volumes, std::vector<std::filesystem::path> stagingFolders,
                const IFileCopy& copier);
 
-    // One whole drive copy, from the file choice to the result message, and how it ended.
+    // One whole drive copy, from the file choice to the reported result, and how it ended.
     // Meant for a worker thread: it blocks while the user answers. Only one run at a time in
-    // the process; a second one meanwhile is refused with a message and touches nothing.
+    // the process; a second one meanwhile is refused (reported as AlreadyRunning) and touches
+    // nothing.
     UpdateOutcome RunDriveCopy();
 
-    // Told when the staging and the copy begin and when they have ended, before the result
-    // message. Set before any run.
+    // Told when the staging and the copy begin and when they have ended, before the result is
+    // reported. Set before any run.
     void SetUpdateActivity(UpdateActivity activity);
 
     // The device's drive, or an empty string when none is attached.
@@ -41,7 +38,7 @@ private:
     // Stages the image and copies it onto the device's drive. tried: the last staging folder
     // that was tried, for the message when none took the file.
     UpdateEnding StageAndCopy(const std::vector<std::uint8_t>& image, std::filesystem::path& tried) const;
-    // The message box that tells the user how the run ended; returns the outcome.
+    // Tells the user how the run ended (with the last staging folder tried); returns the outcome.
     UpdateOutcome ShowResult(UpdateEnding ending, const std::filesystem::path& stagingTried = {}) const;
 
     IUserInterface& m_User;

@@ -44,17 +44,14 @@ public:
         : m_Image(std::move(image))
     {
     }
-    int ShowPrompt(std::wstring, int) override { return 1; }
-    void ShowMessageBox(const std::wstring&, const std::wstring&) override {}
-    std::optional<std::wstring> ChooseFile(const std::wstring&, const std::wstring&, const std::wstring&,
-                                           const std::wstring&) override
-    {
-        return m_Image;
-    }
+    std::optional<std::wstring> ChooseImage(UpdateWork, const std::wstring&) override { return m_Image; }
+    bool ConfirmImage(const FirmwareInfo&) override { return true; }
+    void ShowProgress(std::uint64_t, std::uint64_t) override {}
+    void ResetProgress() override {}
     void EnableUpdateButton(bool) override {}
     void ShowStatusLine(bool) override {}
-    void SetStatusText(const std::wstring&) override {}
-    void SetProgress(unsigned) override {}
+    void ShowVersion(std::uint32_t) override {}
+    void ReportOutcome(const OutcomeReport&) override {}
 
 private:
     std::wstring m_Image;

@@ -1,7 +1,7 @@
 // The version texts from any record and any reported version word: the confirmation
 // question (texts 25 and 31) and the status line, in both languages of the string table.
+#include "app/VersionText.h"
 #include "common/DatImage.h"
-#include "protocol/VersionText.h"
 
 #include "common/UiLanguage.h"
 

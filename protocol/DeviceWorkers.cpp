@@ -3,7 +3,6 @@
 // calls block them while the GUI thread carries them out.
 #include "protocol/UpdateEngine.h"
 
-#include "common/Texts.h"
 #include "common/UserInterface.h"
 #include "device/Hid.h"
 #include "protocol/Frames.h"
@@ -133,7 +132,7 @@ void CUpdateEngine::OnUpdateButton()
     // A device change may have enabled the button during an update; a second update worker
     // would reopen the channel and interleave its frames with the running update.
     if (m_UpdateRunning) {
-        m_Ui.ShowPrompt(LoadText(TextUpdateAlreadyRunning), PromptFormOkOnly);
+        m_Ui.ReportOutcome(OutcomeReport::Receiver({UpdateEnding::AlreadyRunning}));
         return;
     }
     BeginOutcome();
@@ -181,7 +180,7 @@ unsigned CUpdateEngine::UpdateThread()
     } else {
         // Ends without a rescan: the button stays off until a device change. The user is told,
         // so a press that did nothing is not left unexplained.
-        m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
+        m_Ui.ReportOutcome(OutcomeReport::Receiver({UpdateEnding::RequestNotWritten}));
     }
     StartDeferredVersionQuery();
     return requested ? 1 : 0;

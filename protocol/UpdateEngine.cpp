@@ -2,13 +2,11 @@
 
 #include "common/ByteOrder.h"
 #include "common/DatImage.h"
-#include "common/Texts.h"
 #include "common/UserInterface.h"
 #include "common/WidePath.h"
 #include "device/Hid.h"
 #include "protocol/Frames.h"
 #include "protocol/Replies.h"
-#include "protocol/VersionText.h"
 
 #include <cstdio>
 
@@ -34,20 +32,20 @@ void CUpdateEngine::ResetUpdateContext()
 int CUpdateEngine::SelectImage(std::uint8_t transport)
 {
     auto& c = m_Context;
-    // The chooser starts in the current folder with "*.dat" as its file name.
-    const auto chosen = m_Ui.ChooseFile(ImageFileFilterText(), ImageFilePattern, ImageFilePattern, CurrentFolder());
+    // The chooser starts in the current folder.
+    const auto chosen = m_Ui.ChooseImage(UpdateWork::Receiver, CurrentFolder());
     if (!chosen) {
         m_SelectionRefusal = {UpdateEnding::NoFileChosen};
         return 0;
     }
     c.m_ImagePath = *chosen;
 
-    // A file that cannot be opened, or is too short for its header or record, gets the same
-    // message: no made-up record ever reaches the confirmation or the receiver.
+    // A file that cannot be opened, or is too short for its header or record, is refused the
+    // same way: no made-up record ever reaches the confirmation or the receiver.
     const ImageInspection inspection = InspectImageFile(c.m_ImagePath);
     if (!inspection.record) {
         m_SelectionRefusal = {UpdateEnding::FileRefused, inspection.problem};
-        m_Ui.ShowPrompt(LoadText(TextOpenFileError), PromptFormOkOnly);
+        m_Ui.ReportOutcome(OutcomeReport::Receiver(m_SelectionRefusal, UpdateStage::ImageChoice));
         return 0;
     }
     c.InfoOffset = *inspection.infoOffset;
@@ -56,7 +54,7 @@ int CUpdateEngine::SelectImage(std::uint8_t transport)
 
     // Only OK is a yes: Cancel, a closing window and a prompt that could not be shown all
     // keep the receiver untouched.
-    if (m_Ui.ConfirmImage(ConfirmationText(c.m_FirmwareInfo), c.m_FirmwareInfo) != PromptOk) {
+    if (!m_Ui.ConfirmImage(c.m_FirmwareInfo)) {
         m_SelectionRefusal = {UpdateEnding::NotConfirmed};
         return 0;
     }
@@ -89,7 +87,7 @@ void CUpdateEngine::DispatchReply(std::uint8_t transport, const std::uint8_t* fr
         break;
     case CommandReply:
         if (frame[StatusOffset] == CommandReplyUpdateDone)
-            FinishUpdate(transport, SuccessNotice::Prompt);
+            FinishUpdate(transport, SuccessSignal::UpdateDoneReply);
         break;
     default:
         break;
@@ -122,7 +120,7 @@ void CUpdateEngine::AdvanceUpdate(std::uint8_t transport, const std::uint8_t* st
             // carry no sequence number, so a ready that a receiver repeated cannot be told
             // from this one (README, "What the tool cannot detect").
             // The update-finished frame always uses the HID channel.
-            FinishUpdate(TransportCode, SuccessNotice::MessageBox);
+            FinishUpdate(TransportCode, SuccessSignal::LastChunkReady);
             break;
         default:
             break;
@@ -172,8 +170,7 @@ void CUpdateEngine::StreamNextChunk(std::uint8_t transport)
         return;
     if (!SendNextChunk(transport))
         return;
-    const std::uint64_t position = c.ImageTotal == 0 ? 100 : std::uint64_t{c.m_SentBytes} * 100 / c.ImageTotal;
-    m_Ui.SetProgress(static_cast<unsigned>(position));
+    m_Ui.ShowProgress(c.m_SentBytes, c.ImageTotal);
     if (c.m_SentBytes >= c.ImageTotal) {
         c.m_ImageFile.reset();
         c.UpdateState = StateIdle;
@@ -207,7 +204,7 @@ UpdateOutcome CUpdateEngine::UnwrittenReport() const
     return {m_Hid.DeviceGone() ? UpdateEnding::ReceiverUnplugged : UpdateEnding::ReportNotWritten};
 }
 
-void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessNotice notice)
+void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessSignal signal)
 {
     // One outcome per update: a success reply for an update that has already ended, or that
     // never started, shows nothing and sends nothing.
@@ -216,11 +213,8 @@ void CUpdateEngine::FinishUpdate(std::uint8_t transport, SuccessNotice notice)
     SendDataFrame(m_Hid, transport, SubcommandUpdateFinished, nullptr, 0);
     NoteEnding({UpdateEnding::Succeeded});
     m_Context.StopFlag = 1;
-    if (notice == SuccessNotice::Prompt)
-        m_Ui.ShowPrompt(LoadText(TextUpdateSucceeded), PromptFormOkOnly);
-    else
-        m_Ui.ShowMessageBox(LoadText(TextUpdateSucceeded), LoadText(TextAppName));
-    m_Ui.SetProgress(0);
+    m_Ui.ReportOutcome(OutcomeReport::ReceiverSuccess(signal));
+    m_Ui.ResetProgress();
 }
 
 void CUpdateEngine::NoteUpdateReply()
@@ -236,7 +230,7 @@ bool CUpdateEngine::ReplySilenceExceeded() const
 void CUpdateEngine::ShowVersion(std::uint32_t versionWord)
 {
     m_Context.LoopSentinel = versionWord;
-    m_Ui.SetStatusText(StatusVersionText(versionWord));
+    m_Ui.ShowVersion(versionWord);
 }
 
 void CUpdateEngine::StopUpdate(UpdateOutcome why)
@@ -253,7 +247,7 @@ void CUpdateEngine::FailUpdate(UpdateOutcome why)
     if (!UpdateUnderWay())
         return;
     StopUpdate(why);
-    m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
+    m_Ui.ReportOutcome(OutcomeReport::Receiver(why));
     if (m_Hid.m_bDeviceFound != 0)
         m_Ui.EnableUpdateButton(true);
 }

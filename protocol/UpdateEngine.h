@@ -1,8 +1,8 @@
 #pragma once
 // The device side of the main dialog: the update context, the reply dispatcher that runs
 // an update as the receiver asks for it (image selection, the paced stream, the outcome), and
-// the worker threads that talk to the receiver. It reaches the user only through
-// IUserInterface and the receiver only through CHid.
+// the worker threads that talk to the receiver. It reaches the user only through the typed calls
+// of IUserInterface and the receiver only through CHid.
 #include "common/UpdateActivity.h"
 #include "common/UpdateOutcome.h"
 #include "protocol/UpdateContext.h"
@@ -41,8 +41,8 @@ public:
 
     // The Update button: the drive-copy thread for a drive-copy model; otherwise opens the
     // channel, disables the button and starts the update worker, which clears StopFlag as it
-    // sends its UpdateRequest. A press while an update worker runs is refused with a prompt
-    // and changes nothing.
+    // sends its UpdateRequest. A press while an update worker runs is refused (reported as
+    // AlreadyRunning) and changes nothing.
     void OnUpdateButton();
 
     // --- what a device scan means for the button and the status line (DeviceState.cpp) ---
@@ -65,7 +65,7 @@ public:
 
     // The workers' bodies, as they run on their threads; exit codes as documented for them.
     // The version worker: 0. The update worker: 1 after its loop, 0 when its UpdateRequest
-    // could not be written (the failure prompt, no rescan, StopFlag stays 1). Either way it
+    // could not be written (reported, no rescan, StopFlag stays 1). Either way it
     // ends by starting a version query that was deferred while it ran.
     unsigned VersionQueryThread();
     unsigned UpdateThread();
@@ -78,7 +78,7 @@ public:
     void Shutdown();
 
     // How long an update waits for a reply from a receiver that is attached but silent
-    // before it ends with the failure message (30 s; time in dialogs does not count).
+    // before it fails the update (30 s; time in dialogs does not count).
     void SetReplySilenceLimit(std::chrono::milliseconds limit);
     std::chrono::milliseconds ReplySilenceLimit() const { return m_ReplySilenceLimit; }
 
@@ -100,8 +100,8 @@ public:
     void ResetUpdateContext();
 
     // Lets the user choose an image, confirm its version, and sends its record. 1 when the
-    // record went out and the update is in state 1; 0 after a cancel, an unusable file (with
-    // its message shown) or a record that could not be written (the update failed).
+    // record went out and the update is in state 1; 0 after a cancel, an unusable file (its
+    // refusal reported) or a record that could not be written (the update failed).
     int SelectImage(std::uint8_t transport);
 
     // Acts on one reply frame (at least ReplyFrameMinimum bytes) read from the receiver.
@@ -110,7 +110,7 @@ public:
     // Acts on a status reply; status points at the frame's status byte.
     void AdvanceUpdate(std::uint8_t transport, const std::uint8_t* status);
 
-    // Ends an update without a message, and with the failure message; why becomes the
+    // Ends an update without telling the user, and as a failure reported to them; why becomes the
     // update's outcome unless it already has one.
     void StopUpdate(UpdateOutcome why);
     void FailUpdate(UpdateOutcome why);
@@ -138,7 +138,6 @@ public:
     PassResult RunOnePass();
 
 private:
-    enum class SuccessNotice { Prompt, MessageBox };
     // Starts body on a thread kept in m_Workers, after joining the ones that have ended.
     void StartWorker(std::function<void()> body);
     bool Closing() const { return m_Closing; }
@@ -154,9 +153,9 @@ private:
     // Why a report of the stream (a chunk or the firmware information) could not be written:
     // the receiver went away under the write, or the write failed with the device still there.
     UpdateOutcome UnwrittenReport() const;
-    // The one success ending: the update-finished frame, StopFlag, the success text in the
-    // given form, the bar back to 0. Nothing when no update runs.
-    void FinishUpdate(std::uint8_t transport, SuccessNotice notice);
+    // The one success ending: the update-finished frame, StopFlag, the success reported (with
+    // the reply that signalled it), the bar back to 0. Nothing when no update runs.
+    void FinishUpdate(std::uint8_t transport, SuccessSignal signal);
     // The update's silence clock, shared by every worker: restarted when the update begins and
     // after each reply the update handles (its dialogs included), never by other reports.
     void NoteUpdateReply();

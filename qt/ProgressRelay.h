@@ -1,23 +1,18 @@
 #pragma once
 // Carries the progress position from the worker that streams the image to the bar on the GUI
-// thread without making the worker wait for it, and without flooding the GUI thread:
-//
-// - only a changed position is taken (most chunks of an image leave the bar where it is);
-// - the positions taken since the GUI thread last looked wait here, in order, and the GUI
-//   thread sets them all, so the bar goes through the same positions as when every one was
-//   handed over with a blocking call, and is painted once for each batch, when the GUI thread
-//   next paints, rather than once for each position;
-// - at most one event is on its way to the GUI thread at a time. It is made ahead of time on
-//   the GUI thread, so a worker that publishes a position allocates nothing.
+// thread as the application's hand-over says (CProgressHandOver: only changed positions, all of
+// them shown in order, one notification on its way at a time). The notification is an event
+// made ahead of time on the GUI thread, so a worker that publishes a position allocates
+// nothing; the GUI thread sets each position in turn and the bar is painted once for each batch.
 //
 // Events reach the GUI thread in the order they were posted, so a position published before
 // a blocking call of the same worker (the success message, say) is on the bar before that
 // call's work runs.
+#include "app/ProgressHandOver.h"
+
 #include <QObject>
 #include <QPointer>
 
-#include <array>
-#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -26,9 +21,9 @@ class QProgressBar;
 
 class CProgressRelay : public QObject {
 public:
-    // Lives on the GUI thread, as bar does. Positions above maximum show as maximum. The bar's
-    // value when the relay is made counts as the last position shown.
-    CProgressRelay(QProgressBar& bar, unsigned maximum);
+    // Lives on the GUI thread, as bar does, whose range is 0 to ProgressMaximum. The bar's value
+    // when the relay is made counts as the last position shown.
+    explicit CProgressRelay(QProgressBar& bar);
     // Whoever publishes must have stopped doing so (the workers joined) before it goes; an
     // event still on its way goes with it.
     ~CProgressRelay() override;
@@ -46,22 +41,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // More distinct positions than one update has (0 to 100): only a GUI thread stalled for a
-    // whole update and more fills it, and then the newest position replaces the last one kept.
-    static constexpr std::size_t Capacity = 128;
-    using Positions = std::array<int, Capacity>;
-
     // GUI thread: takes the waiting positions and shows them in order.
     void ShowWaiting();
+    // Called by the hand-over, one publisher at a time: posts the event made ahead of time.
+    bool PostWaitingEvent();
 
     QPointer<QProgressBar> m_Bar;
-    const unsigned m_Maximum;
-
-    std::mutex m_Mutex;
-    Positions m_Waiting{};  // guarded by m_Mutex
-    std::size_t m_WaitingCount = 0;  // guarded by m_Mutex
-    int m_Last = 0;  // the last position taken; guarded by m_Mutex
-    bool m_EventPosted = false;  // guarded by m_Mutex
-    bool m_Stopped = false;  // guarded by m_Mutex
-    std::unique_ptr<QEvent> m_NextEvent;  // guarded by m_Mutex; made on the GUI thread
+    std::mutex m_EventMutex;
+    std::unique_ptr<QEvent> m_NextEvent;  // guarded by m_EventMutex; made on the GUI thread
+    CProgressHandOver m_HandOver;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The tool's own modal prompt: a 300 x 127 panel with one text, white on dark red, and
 // either OK alone or OK and Cancel as picture buttons.
-#include "common/UserInterface.h"
+#include "app/UserDialogs.h"
 
 #include <QDialog>
 #include <QPixmap>

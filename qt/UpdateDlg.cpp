@@ -26,7 +26,6 @@ CUpdateDlg* MainDialog = nullptr;
 namespace {
 
 constexpr unsigned IconId = 110;
-constexpr int ProgressMaximum = 100;
 
 QString ControlName(int id)
 {
@@ -123,9 +122,9 @@ void CUpdateDlg::OnInitDialog()
     m_pInstructions->setText(
         QString::fromStdWString(LoadText(TextInstructions)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    m_pProgress->setRange(0, ProgressMaximum);
+    m_pProgress->setRange(0, static_cast<int>(ProgressMaximum));
     m_pProgress->setValue(0);
-    m_pProgressRelay = std::make_unique<CProgressRelay>(*m_pProgress, ProgressMaximum);
+    m_pProgressRelay = std::make_unique<CProgressRelay>(*m_pProgress);
 
     setWindowTitle(QString::fromStdWString(MainWindowTitle(LoadText(TextAppName))));
 

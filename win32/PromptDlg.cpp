@@ -1,8 +1,8 @@
 #include "win32/PromptDlg.h"
 
 #include "app/PromptLayout.h"
+#include "app/UserDialogs.h"
 #include "common/Texts.h"
-#include "common/UserInterface.h"
 #include "win32/ModalGuard.h"
 #include "win32/ResourceIds.h"
 

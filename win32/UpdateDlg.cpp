@@ -17,7 +17,6 @@ CUpdateDlg* MainDialog = nullptr;
 
 namespace {
 
-constexpr int ProgressMaximum = 100;
 constexpr UINT ChineseStringsBase = 3000;
 constexpr UINT EnglishStringsBase = 4000;
 
@@ -380,7 +379,9 @@ void CUpdateDlg::SetFileChooser(FileChooser chooser)
 
 void CUpdateDlg::ShowProgress()
 {
-    SendMessageW(m_pProgress, PBM_SETPOS, m_Progress.Take(), 0);
+    const CProgressHandOver::Positions positions = m_Progress.Take();
+    for (std::size_t i = 0; i < positions.count; ++i)
+        SendMessageW(m_pProgress, PBM_SETPOS, positions.values[i], 0);
 }
 
 void CUpdateDlg::FlushProgress()

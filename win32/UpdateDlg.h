@@ -9,7 +9,7 @@
 // the message boxes run modally on the worker's own thread, owned by this window; the button
 // and the status line change through EnableWindow and SetWindowTextW, which the GUI thread
 // carries out while the worker waits. The progress position alone is handed over without
-// waiting (CProgressRelay). Closing ends every worker first: the open modal windows are
+// waiting (CProgressHandOver). Closing ends every worker first: the open modal windows are
 // closed, the GUI thread keeps serving the workers' window calls while it waits for them,
 // and only then does the window go.
 //
@@ -18,9 +18,9 @@
 // and ends every worker before the process goes.
 #include "app/AppSeams.h"
 #include "app/FrontEnd.h"
+#include "app/ProgressHandOver.h"
 #include "app/UpdateApplication.h"
 #include "win32/ModalGuard.h"
-#include "win32/ProgressRelay.h"
 #include "win32/SessionEndBlock.h"
 
 #include <windows.h>
@@ -115,7 +115,7 @@ private:
 
     FileChooser m_FileChooser;
     CModalGuard m_Guard;
-    CProgressRelay m_Progress;
+    CProgressHandOver m_Progress;
     CSessionEndBlock m_SessionEndBlock;
 
     // The workers reach the window through the application; it is declared last so that it

@@ -397,12 +397,11 @@ public:
     std::promise<void> choosing;
     std::promise<void> answer;
 
-    std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialName, const std::wstring& initialFolder) override
+    std::optional<std::wstring> ChooseImage(UpdateWork work, const std::wstring& initialFolder) override
     {
         choosing.set_value();
         answer.get_future().wait_for(10s);
-        return ScriptedUser::ChooseFile(filterText, pattern, initialName, initialFolder);
+        return ScriptedUser::ChooseImage(work, initialFolder);
     }
 };
 

@@ -1,8 +1,8 @@
 // The update context's reset, the image selection with every way it can end, and the image
 // check.
+#include "app/VersionText.h"
 #include "common/Texts.h"
 #include "protocol/Frames.h"
-#include "protocol/VersionText.h"
 #include "tests/protocol/ReceiverFixture.h"
 
 #include "common/WidePath.h"

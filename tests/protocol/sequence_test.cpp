@@ -53,7 +53,7 @@ struct StreamCase {
     const char* name;
     std::size_t payload;
     std::size_t trailer;  // file bytes after the payload
-    std::vector<unsigned> progress;  // every position set, the success's 0 included
+    std::vector<unsigned> progress;  // every position shown, the success's 0 included
     std::uint32_t sentBytes;
 };
 
@@ -106,9 +106,10 @@ const StreamCase StreamCases[] = {
     {"Payload64ThreeReadies", 64, 0, {100, 0}, 64},
     // 20 bytes, then a frame without data ends the stream.
     {"Payload20", 20, 0, {100, 0}, 20},
-    {"Payload1000LastChunkFilledFromTheFile", 1000, 24, With(Positions1000, {102, 0}), 1024},
+    // The last chunk's bytes from behind the payload show as the bar's end.
+    {"Payload1000LastChunkFilledFromTheFile", 1000, 24, With(Positions1000, {100, 0}), 1024},
     {"Payload1000FileEndsWithIt", 1000, 0, With(Positions1000, {100, 0}), 1000},
-    {"Payload33", 33, 100, {193, 0}, 64},
+    {"Payload33", 33, 100, {100, 0}, 64},
 };
 
 INSTANTIATE_TEST_SUITE_P(Payloads, WholeUpdate, testing::ValuesIn(StreamCases),

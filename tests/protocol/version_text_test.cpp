@@ -1,6 +1,6 @@
 // The version texts: the confirmation of a chosen image and the status line.
+#include "app/VersionText.h"
 #include "common/DatImage.h"
-#include "protocol/VersionText.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,5 +1,8 @@
 #include "tests/support/ScriptedUser.h"
 
+#include "app/OutcomeWording.h"
+#include "app/VersionText.h"
+
 void ScriptedUser::QueuePromptAnswer(int answer)
 {
     std::lock_guard lock(m_Mutex);
@@ -98,6 +101,70 @@ int ScriptedUser::ShowPrompt(std::wstring text, int form)
     return answer;
 }
 
+std::vector<OutcomeReport> ScriptedUser::Reports() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Reports;
+}
+
+void ScriptedUser::ReportOutcome(const OutcomeReport& report)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Reports.push_back(report);
+    }
+    const UserMessage message = OutcomeWording(report);
+    switch (message.form) {
+    case MessageForm::None:
+        return;
+    case MessageForm::Prompt:
+        ShowPrompt(message.text, PromptFormOkOnly);
+        return;
+    case MessageForm::MessageBox:
+        ShowMessageBox(message.text, message.caption);
+        return;
+    }
+}
+
+bool ScriptedUser::ConfirmImage(const FirmwareInfo& record)
+{
+    return ShowPrompt(ConfirmationText(record), PromptFormOkCancel) == PromptOk;
+}
+
+std::optional<std::wstring> ScriptedUser::ChooseImage(UpdateWork work, const std::wstring& initialFolder)
+{
+    const ImageChooserWords words = ChooserWording(work);
+    return ChooseFile(words.filterText, words.pattern, words.initialName, initialFolder);
+}
+
+void ScriptedUser::EnableUpdateButton(bool enable)
+{
+    Record({UiCall::EnableButton, {}, {}, {}, enable ? 1 : 0, {}});
+}
+
+void ScriptedUser::ShowStatusLine(bool show)
+{
+    Record({UiCall::StatusLine, {}, {}, {}, show ? 1 : 0, {}});
+}
+
+void ScriptedUser::ShowVersion(std::uint32_t versionWord)
+{
+    const std::wstring text = StatusVersionText(versionWord);
+    Record({UiCall::StatusText, text, {}, {}, 0, {}});
+    std::lock_guard lock(m_Mutex);
+    m_StatusText = text;
+}
+
+void ScriptedUser::ShowProgress(std::uint64_t sentBytes, std::uint64_t totalBytes)
+{
+    SetProgress(ProgressPercent(sentBytes, totalBytes));
+}
+
+void ScriptedUser::ResetProgress()
+{
+    SetProgress(0);
+}
+
 void ScriptedUser::ShowMessageBox(const std::wstring& text, const std::wstring& caption)
 {
     Record({UiCall::MessageBox, text, caption, {}, 0, {}});
@@ -113,23 +180,6 @@ std::optional<std::wstring> ScriptedUser::ChooseFile(const std::wstring& filterT
     auto answer = std::move(m_ChooserAnswers.front());
     m_ChooserAnswers.pop_front();
     return answer;
-}
-
-void ScriptedUser::EnableUpdateButton(bool enable)
-{
-    Record({UiCall::EnableButton, {}, {}, {}, enable ? 1 : 0, {}});
-}
-
-void ScriptedUser::ShowStatusLine(bool show)
-{
-    Record({UiCall::StatusLine, {}, {}, {}, show ? 1 : 0, {}});
-}
-
-void ScriptedUser::SetStatusText(const std::wstring& text)
-{
-    Record({UiCall::StatusText, text, {}, {}, 0, {}});
-    std::lock_guard lock(m_Mutex);
-    m_StatusText = text;
 }
 
 void ScriptedUser::SetProgress(unsigned position)

@@ -1,6 +1,9 @@
 #pragma once
-// A user for tests of the code behind IUserInterface: records every call in order and answers
-// the modal ones from queues the test fills. Safe to call from several threads.
+// A user for tests of the code behind IUserInterface: words every typed call as the
+// application does (OutcomeWording and the texts beside it), records what a user would see in
+// order, and answers the modal ones from queues the test fills. Safe to call from several
+// threads.
+#include "app/UserDialogs.h"
 #include "common/UserInterface.h"
 
 #include <deque>
@@ -37,15 +40,24 @@ public:
     std::vector<std::wstring> PromptTexts() const;
     std::vector<unsigned> ProgressPositions() const;
     std::wstring StatusText() const;
+    // Every outcome reported, in order, as the code told it.
+    std::vector<OutcomeReport> Reports() const;
 
-    int ShowPrompt(std::wstring text, int form) override;
-    void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
-    std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
-                                           const std::wstring& initialName, const std::wstring& initialFolder) override;
+    std::optional<std::wstring> ChooseImage(UpdateWork work, const std::wstring& initialFolder) override;
+    bool ConfirmImage(const FirmwareInfo& record) override;
+    void ShowProgress(std::uint64_t sentBytes, std::uint64_t totalBytes) override;
+    void ResetProgress() override;
     void EnableUpdateButton(bool enable) override;
     void ShowStatusLine(bool show) override;
-    void SetStatusText(const std::wstring& text) override;
-    void SetProgress(unsigned position) override;
+    void ShowVersion(std::uint32_t versionWord) override;
+    void ReportOutcome(const OutcomeReport& report) override;
+
+    // The dialogs and the bar as a front end meets them, already worded (ScriptedFrontEnd).
+    int ShowPrompt(std::wstring text, int form);
+    void ShowMessageBox(const std::wstring& text, const std::wstring& caption);
+    std::optional<std::wstring> ChooseFile(const std::wstring& filterText, const std::wstring& pattern,
+                                           const std::wstring& initialName, const std::wstring& initialFolder);
+    void SetProgress(unsigned position);
 
 private:
     void Record(UiCall call);
@@ -57,4 +69,5 @@ private:
     std::function<void(const std::wstring&, int)> m_PromptHook;
     std::function<void(const UiCall&)> m_CallHook;
     std::wstring m_StatusText;
+    std::vector<OutcomeReport> m_Reports;
 };

@@ -1,6 +1,6 @@
 // The prompt as the workers run it: on their own thread, owned by a window of the GUI
 // thread; its buttons, text, answers, position and the closing that ends it.
-#include "common/UserInterface.h"
+#include "app/UserDialogs.h"
 #include "tests/win32/WindowFinder.h"
 #include "win32/ModalGuard.h"
 #include "win32/PromptDlg.h"

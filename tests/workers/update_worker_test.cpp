@@ -1,10 +1,10 @@
 // The update worker from the Update button to the rescan: its outcomes, a receiver that goes
 // away or keeps silent, an UpdateRequest that cannot be written, a second press while it runs,
 // and a version query asked for meanwhile.
+#include "app/VersionText.h"
 #include "common/Texts.h"
 #include "device/DeviceWatcher.h"
 #include "protocol/Frames.h"
-#include "protocol/VersionText.h"
 #include "tests/support/EmulatedReceiver.h"
 #include "tests/workers/WorkerFixture.h"
 

@@ -1,4 +1,4 @@
-#include "protocol/VersionText.h"
+#include "app/VersionText.h"
 
 #include "common/Texts.h"
 
