@@ -254,7 +254,7 @@ void CUpdateEngine::FailUpdate(UpdateOutcome why)
         return;
     StopUpdate(why);
     m_Ui.ShowPrompt(LoadText(TextUpdateFailed), PromptFormOkOnly);
-    if (m_Hid.m_bDeviceFound != 0)
+    if (m_Hid.DeviceFound())
         m_Ui.EnableUpdateButton(true);
 }
 
