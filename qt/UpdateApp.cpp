@@ -23,6 +23,21 @@ QMessageBox::Icon IconOf(StartUpMessage kind)
     }
     return QMessageBox::NoIcon;
 }
+
+void Tell(const std::wstring& text, const std::wstring& caption, StartUpMessage kind)
+{
+    QMessageBox box(IconOf(kind), QString::fromStdWString(caption), QString::fromStdWString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void RunWindow(AppSeams seams)
+{
+    // Shutdown and sleep wait while an update runs (a logind lock, where logind is there).
+    CQtLogindInhibitor shutdownBlocker;
+    seams.shutdownBlocker = &shutdownBlocker;
+    CUpdateDlg dialog(seams);
+    dialog.exec();
+}
 }  // namespace
 
 void SetApplicationIdentity()
@@ -39,21 +54,6 @@ CUpdateApp::CUpdateApp(int& argc, char** argv)
 
 bool CUpdateApp::InitInstance()
 {
-    RunStartUp({
-        .tell =
-            [](const std::wstring& text, const std::wstring& caption, StartUpMessage kind) {
-                QMessageBox box(IconOf(kind), QString::fromStdWString(caption), QString::fromStdWString(text),
-                                QMessageBox::Ok);
-                box.exec();
-            },
-        .runWindow =
-            [](AppSeams seams) {
-                // Shutdown and sleep wait while an update runs (a logind lock, where logind is there).
-                CQtLogindInhibitor shutdownBlocker;
-                seams.shutdownBlocker = &shutdownBlocker;
-                CUpdateDlg dialog(seams);
-                dialog.exec();
-            },
-    });
+    RunStartUp({.tell = Tell, .runWindow = RunWindow});
     return false;
 }

@@ -22,21 +22,23 @@ UINT IconOf(StartUpMessage kind)
     return 0;
 }
 
+void Tell(const std::wstring& text, const std::wstring& caption, StartUpMessage kind)
+{
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | IconOf(kind));
+}
+
+void RunWindow(AppSeams seams)
+{
+    CUpdateDlg dialog(seams);
+    dialog.DoModal();
+}
+
 }  // namespace
 
 BOOL CUpdateApp::InitInstance()
 {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-
-    RunStartUp({
-        .tell = [](const std::wstring& text, const std::wstring& caption,
-                   StartUpMessage kind) { MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | IconOf(kind)); },
-        .runWindow =
-            [](AppSeams seams) {
-                CUpdateDlg dialog(seams);
-                dialog.DoModal();
-            },
-    });
+    RunStartUp({.tell = Tell, .runWindow = RunWindow});
     return FALSE;
 }

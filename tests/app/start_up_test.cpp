@@ -3,12 +3,15 @@
 // closing notes.
 #include "app/MachineSeams.h"
 #include "app/StartUp.h"
+#include "device/Hid.h"
 #include "tests/support/Recordings.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,17 @@ struct Step {
     std::wstring caption;
 };
 
+// Writes a report the recording never saw to every interface of the replay.
+void WriteAStrayReport(AppSeams& seams)
+{
+    for (const std::string& path : seams.hidBus.EnumerateInterfaces()) {
+        const std::unique_ptr<IHidHandle> handle = seams.hidBus.Open(path);
+        std::array<std::uint8_t, 64> report{OutputReportId, 0xEE, 0xEE};
+        if (handle)
+            static_cast<void>(handle->Write(report.data(), report.size()));  // the replay notes it
+    }
+}
+
 std::vector<Step> RunRecorded(const char* record, const char* replay)
 {
     const ScopedEnvironment recordAt("ORVANE_RECORD", record);
@@ -32,8 +46,9 @@ std::vector<Step> RunRecorded(const char* record, const char* replay)
                 steps.push_back({Step::Tell, kind, text, caption});
             },
         .runWindow =
-            [&steps](AppSeams /*seams*/) {
+            [&steps](AppSeams seams) {
                 steps.push_back({Step::Window, {}, {}, {}});
+                WriteAStrayReport(seams);
             },
     });
     return steps;
@@ -61,7 +76,7 @@ TEST(StartUp, NoticesComeBeforeTheWindowAndClosingNotesAfterIt)
     const std::string record = (folder.Path() / "out.jsonl").string();
     const std::string replay = (RecordingsFolder() / "version.jsonl").string();
 
-    // The window sends nothing, so the replay ends short of its recording: a closing note.
+    // The window writes a report the recording does not have: the replay's mismatch is a closing note.
     const std::vector<Step> steps = RunRecorded(record.c_str(), replay.c_str());
 
     std::vector<Step::Kind> kinds;
