@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // The status line: the receiver's version, or why an attached receiver cannot be used.
 struct StatusLine {
@@ -37,4 +38,9 @@ public:
     virtual void ShowUpdateButton(bool enabled) = 0;
     virtual void ShowStatusLine(const StatusLine& line) = 0;
     virtual void ShowProgress(const ProgressPosition& position) = 0;
+
+    // A prompt the application has to show at start: a window shows it from its event loop
+    // once the call in hand has returned and the window is up, without waiting for the
+    // answer. A front end without an event loop shows it at once.
+    virtual void ShowPromptLater(std::wstring text, int form) { ShowPrompt(std::move(text), form); }
 };

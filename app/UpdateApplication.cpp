@@ -75,12 +75,14 @@ void CUpdateApplication::Start(IDeviceNotifyWindow* window)
         // A bad file is never replaced by other ids: no device is looked for until it is mended.
         EnableUpdateButton(false);
         DrawStatusLine({LoadText(TextDeviceTableBad), DeviceTableProblem()});
+        // Said in the window's own prompt too, once the window is up.
+        m_FrontEnd.ShowPromptLater(DeviceTableProblem(), PromptFormOkOnly);
         return;
     }
     // Before the first scan, which registers the window for HID arrivals and removals. The
     // window follows every other device change from the start: a drive-copy model attached
     // now keeps that registration from being made until it goes.
-    m_Core->hid.m_hNotifyWnd = window;
+    m_Core->hid.SetNotifyWindow(window);
     m_Core->hid.WatchDeviceChanges();
     m_Core->engine.FirstDeviceCheck();
 }
@@ -140,7 +142,7 @@ DeviceScan CUpdateApplication::ScanDevices()
         return scan;
     if (m_Core->hid.FindUpdateDevice() != 0) {
         // A drive-copy model wins over the receiver, as in the discovery.
-        if (m_Core->hid.DriveCopyMode != 0) {
+        if (m_Core->hid.DriveCopyMode()) {
             scan.found = DeviceScan::Found::DriveCopyModel;
         } else {
             scan.found = DeviceScan::Found::Receiver;

@@ -56,7 +56,8 @@ public:
     // watcher to listen to), then the first device check sets the button and the status line
     // and asks an attached receiver for its version. With a bad device table file nothing is
     // followed or scanned: the status line says the file is bad (its tooltip why), the button
-    // stays disabled, and the window shows DeviceTableProblem() in its prompt.
+    // stays disabled, and the front end shows DeviceTableProblem() in its prompt (OK alone)
+    // once the window is up (IFrontEnd::ShowPromptLater).
     void Start(IDeviceNotifyWindow* window);
     // A device change as the system reports it (event types 7, 0x8000, 0x8004 rescan; others
     // are ignored). Nothing once closing has begun.

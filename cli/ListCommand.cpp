@@ -1,5 +1,6 @@
 // list: the attached update devices as the discovery classifies them, and which one an update
 // would use.
+#include "app/DeviceInUse.h"
 #include "app/UpdateApplication.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
@@ -36,7 +37,8 @@ std::vector<ListedDevice> Describe(CUpdateApplication& app, const DeviceScan& sc
     std::vector<ListedDevice> devices;
     // The drive-copy models share one drive search, as the drive copy does.
     const std::wstring drive = app.FindDeviceDrive();
-    for (const UpdateDeviceEntry& entry : app.ListDevices()) {
+    const std::vector<UpdateDeviceEntry> entries = app.ListDevices();
+    for (const UpdateDeviceEntry& entry : entries) {
         ListedDevice device{entry, std::nullopt, nullptr, std::nullopt, false};
         if (entry.kind == UpdateDeviceKind::DriveCopyModel) {
             if (drive.empty()) {
@@ -55,18 +57,8 @@ std::vector<ListedDevice> Describe(CUpdateApplication& app, const DeviceScan& sc
         devices.push_back(std::move(device));
     }
 
-    // The discovery decides what an update uses: a drive-copy model wins over the receiver.
-    for (ListedDevice& device : devices) {
-        const bool used = scan.found == DeviceScan::Found::DriveCopyModel
-                              ? device.entry.kind == UpdateDeviceKind::DriveCopyModel
-                              : scan.found == DeviceScan::Found::Receiver
-                                    && device.entry.kind == UpdateDeviceKind::Receiver
-                                    && device.entry.path == scan.receiverPath;
-        if (used) {
-            device.usedByUpdate = true;
-            break;
-        }
-    }
+    if (const std::optional<std::size_t> used = DeviceAnUpdateWouldUse(scan, entries))
+        devices[*used].usedByUpdate = true;
     return devices;
 }
 

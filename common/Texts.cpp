@@ -4,7 +4,7 @@
 
 std::wstring LoadTextFor(int n, LanguageId language)
 {
-    const int id = (language == LanguageChinesePrc ? 3000 : 4000) + n;
+    const int id = StringIdFor(n, language);
     return id > 0 ? StringById(static_cast<unsigned>(id)) : std::wstring();
 }
 

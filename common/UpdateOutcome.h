@@ -31,7 +31,7 @@ enum class UpdateEnding {
     Stopped,
 };
 
-struct UpdateOutcome {
+struct [[nodiscard]] UpdateOutcome {
     UpdateEnding ending = UpdateEnding::Stopped;
     // Why the file was refused (FileRefused only): CannotOpen for a file that cannot be read,
     // otherwise the image check's reason.

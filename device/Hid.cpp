@@ -90,6 +90,11 @@ void CHid::SetReadTimeout(std::uint32_t milliseconds)
     m_ReadTimeout = milliseconds;
 }
 
+std::uint32_t CHid::ReadTimeout() const
+{
+    return m_ReadTimeout;
+}
+
 bool CHid::DeviceGone() const
 {
     return m_bGone;
@@ -131,18 +136,18 @@ void CHid::NoteGone(std::uint64_t generation)
         m_bGone = true;
 }
 
-std::uint32_t CHid::ReadHid(std::uint8_t* destination)
+ChannelRead CHid::ReadHid(std::uint8_t* destination)
 {
-    const std::size_t n = InputReportLength(DeviceModel);
+    const std::size_t n = InputReportLength(m_DeviceModel);
     std::uint64_t generation = 0;
     if (!CurrentReadHandle(generation))
-        return ReadNoHandle;
+        return ChannelRead::NoHandle;
 
     // One reader at a time, so two workers never fill the destination together.
     std::lock_guard reader(m_ReadMutex);
     HandlePtr handle = CurrentReadHandle(generation);
     if (!handle)
-        return ReadNoHandle;
+        return ChannelRead::NoHandle;
 
     const std::uint32_t timeout = m_ReadTimeout;
     const int timeoutMs = timeout > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(timeout);
@@ -153,27 +158,27 @@ std::uint32_t CHid::ReadHid(std::uint8_t* destination)
         // With a report length of 0 nothing reaches the destination, so no report is
         // reported: the caller would otherwise act on the previous report a second time.
         if (n == 0)
-            return ReadFailed;
+            return ChannelRead::Failed;
         // Every input report is a reply, whatever id the receiver gives it: the id byte stays
         // behind and what follows it (the frame's length, then the frame) is passed on.
         std::memcpy(destination, readBuffer.data() + 1, std::min(n, readBuffer.size()) - 1);
-        return ReadReportCame;
+        return ChannelRead::ReportCame;
     case HidReadResult::Timeout:
-        return ReadTimedOut;
+        return ChannelRead::TimedOut;
     case HidReadResult::Gone:
         NoteGone(generation);
         NoteFailure({HidFailureKind::Unplugged, handle->LastFailure().text});
-        return ReadDeviceGone;
+        return ChannelRead::DeviceGone;
     case HidReadResult::Error:
         break;
     }
     NoteFailure(handle->LastFailure());
-    return ReadFailed;
+    return ChannelRead::Failed;
 }
 
 int CHid::WriteHid(const std::uint8_t* payload, std::uint8_t length)
 {
-    const std::size_t m = OutputReportLength(DeviceModel);
+    const std::size_t m = OutputReportLength(m_DeviceModel);
 
     // Filling OutputReport and writing it is one step: another thread's report can neither
     // mix into this one nor overwrite it before it is sent.

@@ -13,16 +13,18 @@
 #include <mutex>
 #include <string>
 
-// Model codes kept in CHid::DeviceModel.
+// Model codes CHid::DeviceModel() gives.
 constexpr std::uint32_t ModelReceiver = 4096;  // the receiver or a drive-copy model: 64-byte reports
 constexpr std::uint32_t ModelOther = 4097;  // the last HID device examined was something else
 
-// ReadHid results. Callers that only need "did a report come" test against 0.
-constexpr std::uint32_t ReadReportCame = 0;
-constexpr std::uint32_t ReadTimedOut = 0x102;  // WAIT_TIMEOUT
-constexpr std::uint32_t ReadNoHandle = 0x80;  // no read handle is open
-constexpr std::uint32_t ReadDeviceGone = 0x48F;  // ERROR_DEVICE_NOT_CONNECTED
-constexpr std::uint32_t ReadFailed = 0xFFFFFFFF;  // WAIT_FAILED
+// What one CHid::ReadHid did.
+enum class ChannelRead {
+    ReportCame,  // a report reached the destination
+    TimedOut,  // nothing came within the read timeout
+    NoHandle,  // no read handle is open
+    DeviceGone,  // the receiver has been unplugged
+    Failed,  // any other failure, or a model whose reports have no length
+};
 
 // Every output report carries this id. Input reports are all replies, whatever their id: the
 // read passes on what follows the id byte and never looks at the id itself.
@@ -37,8 +39,8 @@ std::uint32_t ClassifyHidDevice(const DeviceTable& table, std::uint16_t vendorId
 
 // Lock order. A thread holding one of these guards takes only guards further down the list,
 // so the two workers and the GUI thread can never wait on each other in a circle:
-//   1. the dispatch guard  CUpdateEngine::m_DispatchMutex: one worker pass (read, dispatch,
-//                          poll) or channel open at a time
+//   1. the dispatch guard  the engine's CDispatchArea: one worker pass (read into its input
+//                          report, dispatch, poll) or channel open at a time
 //   2. the frame guard     the frame assembly area in protocol/Frames.cpp: a frame is built,
 //                          cut into reports and written as one step
 //   3. the write guard     CHid::m_WriteMutex: OutputReport filled and written as one step
@@ -57,10 +59,15 @@ public:
     CHid& operator=(const CHid&) = delete;
 
     // --- report channel ---
-    int OpenHidByPath();
+    // 1 when both handles to the receiver the last scan found are open, else 0.
+    [[nodiscard]] int OpenHidByPath();
     void SetReadTimeout(std::uint32_t milliseconds);
-    std::uint32_t ReadHid(std::uint8_t* destination);
-    int WriteHid(const std::uint8_t* payload, std::uint8_t length);
+    std::uint32_t ReadTimeout() const;
+    // Reads one input report and copies what follows its id into destination (the model's
+    // input report length less one byte); destination is untouched unless a report came.
+    [[nodiscard]] ChannelRead ReadHid(std::uint8_t* destination);
+    // 1 when the output report (the model's length) was written, else 0.
+    [[nodiscard]] int WriteHid(const std::uint8_t* payload, std::uint8_t length);
 
     // True once a read or write has seen the open receiver unplugged (until the next open).
     bool DeviceGone() const;
@@ -69,11 +76,15 @@ public:
     void StopIo();
 
     // --- discovery ---
+    // 1 when a drive-copy model or the receiver is attached; DriveCopyMode(), DeviceFound()
+    // and DeviceModel() say which.
     int FindUpdateDevice();
-    bool OpenHidDevice(std::unique_ptr<IHidHandle>& handle);
+    [[nodiscard]] bool OpenHidDevice(std::unique_ptr<IHidHandle>& handle);
     bool RegisterArrivalNotification();
 
-    // Starts watching device changes and hands the watcher to m_hNotifyWnd, once; true while
+    // The window told of the watcher once watching starts; set before the first scan.
+    void SetNotifyWindow(IDeviceNotifyWindow* window);
+    // Starts watching device changes and hands the watcher to the notify window, once; true while
     // watching. The window calls it before its first scan: it must hear of every device node
     // change from the start (the system tells every window of those), also while a
     // drive-copy model keeps the HID registration from being made.
@@ -92,17 +103,14 @@ public:
     // found, when no node with its ids is listed, and after a scan that took the drive-copy path.
     HidFailure ScanFailure() const;
 
-    // Process-wide model state; one CHid exists per process.
-    std::atomic<std::uint32_t> DeviceModel{0};
-    std::atomic<std::uint32_t> DriveCopyMode{0};
-
-    // The input report buffer the workers read into (report id stripped); used under the
-    // dispatch guard.
-    std::array<std::uint8_t, 64> InputReport{};
-
-    IDeviceNotifyWindow* m_hNotifyWnd = nullptr;  // set by the window before its first scan
-    std::atomic<std::uint32_t> m_bDeviceFound{0};
-    std::atomic<std::uint32_t> m_ReadTimeout{0};
+    // --- what the last scan found (any thread) ---
+    // The model code of the receiver, or of the last HID device a scan examined (0 before any);
+    // it sets the report lengths.
+    std::uint32_t DeviceModel() const;
+    // A drive-copy model is attached: the update copies to its drive instead of using HID.
+    bool DriveCopyMode() const;
+    // The last scan that looked for the receiver found it.
+    bool DeviceFound() const;
 
 private:
     using HandlePtr = std::shared_ptr<IHidHandle>;
@@ -113,6 +121,12 @@ private:
     HandlePtr CurrentReadHandle(std::uint64_t& generation) const;
     void NoteGone(std::uint64_t generation);
     void NoteFailure(HidFailure failure);
+
+    // Process-wide model state; one CHid exists per process.
+    std::atomic<std::uint32_t> m_DeviceModel{0};
+    std::atomic<bool> m_bDriveCopyMode{false};
+    std::atomic<bool> m_bDeviceFound{false};
+    std::atomic<std::uint32_t> m_ReadTimeout{0};
 
     const DeviceTable m_Table;
     IHidBus& m_Bus;
@@ -139,6 +153,7 @@ private:
     mutable std::mutex m_WatchMutex;
     bool m_bWatching = false;  // guarded by m_WatchMutex
     IDeviceWatcher* m_hDevNotify = nullptr;  // guarded by m_WatchMutex
+    IDeviceNotifyWindow* m_hNotifyWnd = nullptr;  // guarded by m_WatchMutex
 
     mutable std::mutex m_FailureMutex;
     HidFailure m_LastFailure;  // guarded by m_FailureMutex

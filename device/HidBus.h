@@ -54,11 +54,12 @@ public:
     virtual ~IHidHandle() = default;
 
     // Writes one output report; report[0] is the report id.
-    virtual HidWriteResult Write(const std::uint8_t* report, std::size_t length) = 0;
+    [[nodiscard]] virtual HidWriteResult Write(const std::uint8_t* report, std::size_t length) = 0;
 
     // Reads one input report (report id in byte 0) into buffer, waiting at most timeoutMs.
     // On Report, length holds the number of bytes read; the buffer is untouched otherwise.
-    virtual HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, int timeoutMs) = 0;
+    [[nodiscard]] virtual HidReadResult Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& length,
+                                             int timeoutMs) = 0;
 
     // The USB vendor and product id of the device; false when they cannot be read.
     virtual bool GetAttributes(std::uint16_t& vendorId, std::uint16_t& productId) = 0;

@@ -16,12 +16,10 @@ int CHid::FindUpdateDevice()
     std::lock_guard scan(m_ScanMutex);
 
     const std::vector<UsbDeviceIds> devices = m_UsbDevices.PresentDevices();
-    DriveCopyMode = std::any_of(devices.begin(), devices.end(),
-                                [this](const UsbDeviceIds& ids) { return IsDriveCopyModel(m_Table, ids); })
-                        ? 1
-                        : 0;
-    if (DriveCopyMode != 0) {
-        DeviceModel = ModelReceiver;
+    m_bDriveCopyMode = std::any_of(devices.begin(), devices.end(),
+                                   [this](const UsbDeviceIds& ids) { return IsDriveCopyModel(m_Table, ids); });
+    if (m_bDriveCopyMode) {
+        m_DeviceModel = ModelReceiver;
         std::lock_guard lock(m_FailureMutex);
         m_ScanFailure = {};
         return 1;
@@ -37,7 +35,7 @@ int CHid::FindUpdateDevice()
 
     // Discovery only looks: the handle that identified the receiver is closed here.
     handle.reset();
-    m_bDeviceFound = found ? 1 : 0;
+    m_bDeviceFound = found;
     return found ? 1 : 0;
 }
 
@@ -75,14 +73,14 @@ bool CHid::OpenHidDevice(std::unique_ptr<IHidHandle>& handle)
                 m_DevicePath = path;
             }
             handle = std::move(candidate);
-            DeviceModel = ModelReceiver;
+            m_DeviceModel = ModelReceiver;
             std::lock_guard lock(m_FailureMutex);
             m_ScanFailure = {};
             return true;
         }
     }
     if (lastModel != 0)
-        DeviceModel = lastModel;
+        m_DeviceModel = lastModel;
     std::lock_guard lock(m_FailureMutex);
     if (receiverFailure.kind != HidFailureKind::None)
         m_LastFailure = receiverFailure;
@@ -100,6 +98,12 @@ bool CHid::RegisterArrivalNotification()
     return true;
 }
 
+void CHid::SetNotifyWindow(IDeviceNotifyWindow* window)
+{
+    std::lock_guard lock(m_WatchMutex);
+    m_hNotifyWnd = window;
+}
+
 bool CHid::WatchDeviceChanges()
 {
     std::lock_guard lock(m_WatchMutex);
@@ -111,6 +115,21 @@ bool CHid::WatchDeviceChanges()
     if (m_hNotifyWnd != nullptr)
         m_hNotifyWnd->ListenForDeviceChanges(m_Watcher);
     return true;
+}
+
+std::uint32_t CHid::DeviceModel() const
+{
+    return m_DeviceModel;
+}
+
+bool CHid::DriveCopyMode() const
+{
+    return m_bDriveCopyMode;
+}
+
+bool CHid::DeviceFound() const
+{
+    return m_bDeviceFound;
 }
 
 std::string CHid::DevicePath() const

@@ -18,7 +18,7 @@ void CUpdateEngine::FirstDeviceCheck()
 {
     if (m_Hid.FindUpdateDevice() == 0) {
         ShowDevicePresent(false);
-    } else if (m_Hid.DeviceModel == ModelReceiver) {
+    } else if (m_Hid.DeviceModel() == ModelReceiver) {
         ShowDevicePresent(true);
         StartVersionQuery();
     }
@@ -35,7 +35,7 @@ void CUpdateEngine::HandleDeviceChange(std::uint32_t eventType)
     const bool present = m_Hid.FindUpdateDevice() != 0;
     // A scan that failed after classifying another HID device leaves a different model here:
     // a removal then changes nothing, and the node change that follows it turns the button off.
-    const bool updatable = m_Hid.DeviceModel == ModelReceiver;
+    const bool updatable = m_Hid.DeviceModel() == ModelReceiver;
     switch (event) {
     case DeviceNodesChanged:
         if (!present)

@@ -66,17 +66,17 @@ bool CUpdateEngine::WorkersRunning() const
 
 CUpdateEngine::PassResult CUpdateEngine::RunOnePass()
 {
-    // InputReport and the update context serve one worker at a time: the report is read
+    // The input report and the update context serve one worker at a time: the report is read
     // whole and dispatched once, by the worker that read it.
-    std::lock_guard pass(m_DispatchMutex);
-    const std::uint32_t read = m_Hid.ReadHid(m_Hid.InputReport.data());
-    if (read == ReadReportCame) {
-        DispatchReply(TransportCode, m_Hid.InputReport.data() + 1);
+    CDispatchArea::Held pass = m_Dispatch.Hold();
+    const ChannelRead read = m_Hid.ReadHid(pass.Report().data());
+    if (read == ChannelRead::ReportCame) {
+        DispatchReply(TransportCode, pass.Report().data() + 1);
         return PassResult::Dispatched;
     }
     // Without a read handle, or with the receiver unplugged, every read fails at once: the
     // loop would only spin.
-    if (read == ReadDeviceGone || read == ReadNoHandle || m_Hid.DeviceGone())
+    if (read == ChannelRead::DeviceGone || read == ChannelRead::NoHandle || m_Hid.DeviceGone())
         return PassResult::ChannelLost;
     SendCommand(m_Hid, TransportCode, PollCommand, 0);
     return m_Hid.DeviceGone() ? PassResult::ChannelLost : PassResult::Polled;
@@ -84,7 +84,7 @@ CUpdateEngine::PassResult CUpdateEngine::RunOnePass()
 
 void CUpdateEngine::StartVersionQuery()
 {
-    if (m_Hid.DriveCopyMode != 0 || Closing())
+    if (m_Hid.DriveCopyMode() || Closing())
         return;
     m_Context.LoopSentinel = VersionQueryPending;
     if (m_UpdateRunning) {
@@ -102,7 +102,7 @@ unsigned CUpdateEngine::VersionQueryThread()
     {
         // Opened under the pass guard, and not at all while an update runs: the update's
         // replies wait on the open channel, and a new one would never see them.
-        std::lock_guard pass(m_DispatchMutex);
+        const CDispatchArea::Held pass = m_Dispatch.Hold();
         if (Closing())
             return 0;
         if (m_UpdateRunning) {
@@ -124,7 +124,7 @@ void CUpdateEngine::OnUpdateButton()
 {
     if (Closing())
         return;
-    if (m_Hid.DriveCopyMode != 0) {
+    if (m_Hid.DriveCopyMode()) {
         // The drive copy itself refuses a second run while one is at work.
         StartWorker([this] { DriveCopyThread(); });
         return;
@@ -154,7 +154,7 @@ unsigned CUpdateEngine::UpdateThread()
     {
         // The update runs from its request on, so a ready status that another worker reads
         // before it belongs to no update. The silence clock starts with the request.
-        std::lock_guard pass(m_DispatchMutex);
+        const CDispatchArea::Held pass = m_Dispatch.Hold();
         if (!Closing()) {
             m_Context.StopFlag = 0;
             NoteUpdateReply();
@@ -194,7 +194,7 @@ bool CUpdateEngine::GiveUpOnReceiver(PassResult pass)
         return false;
     // Decided under the pass guard: another worker may have handled a reply meanwhile (the
     // clock is shared), or given the update its outcome.
-    std::lock_guard guard(m_DispatchMutex);
+    const CDispatchArea::Held guard = m_Dispatch.Hold();
     if (Closing())
         return true;
     if (pass != PassResult::ChannelLost && !ReplySilenceExceeded())
@@ -207,7 +207,7 @@ bool CUpdateEngine::GiveUpOnReceiver(PassResult pass)
 
 void CUpdateEngine::StartDeferredVersionQuery()
 {
-    if (m_VersionQueryDeferred.exchange(false) && m_Hid.m_bDeviceFound != 0 && m_Hid.DriveCopyMode == 0)
+    if (m_VersionQueryDeferred.exchange(false) && m_Hid.DeviceFound() && !m_Hid.DriveCopyMode())
         StartWorker([this] { VersionQueryThread(); });
 }
 
@@ -215,7 +215,7 @@ void CUpdateEngine::EndUpdateRun()
 {
     // Under the pass guard, so a version worker that is deferring its query either sees the
     // update still running (and its deferral is picked up after the rescan) or sees it ended.
-    std::lock_guard guard(m_DispatchMutex);
+    const CDispatchArea::Held guard = m_Dispatch.Hold();
     m_UpdateRunning = false;
 }
 

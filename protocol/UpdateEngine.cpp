@@ -248,7 +248,7 @@ void CUpdateEngine::FailUpdate(UpdateOutcome why)
         return;
     StopUpdate(why);
     m_Ui.ReportOutcome(OutcomeReport::Receiver(why));
-    if (m_Hid.m_bDeviceFound != 0)
+    if (m_Hid.DeviceFound())
         m_Ui.EnableUpdateButton(true);
 }
 

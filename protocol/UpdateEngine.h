@@ -5,6 +5,7 @@
 // of IUserInterface and the receiver only through CHid.
 #include "common/UpdateActivity.h"
 #include "common/UpdateOutcome.h"
+#include "protocol/DispatchArea.h"
 #include "protocol/UpdateContext.h"
 
 #include <atomic>
@@ -132,7 +133,7 @@ public:
     enum class PassResult { Dispatched, Polled, ChannelLost };
 
     // One pass of the workers' loop, guarded so that one worker at a time reads and
-    // dispatches: read one report into InputReport and dispatch it, or poll after an empty
+    // dispatches: read one report into the dispatch area and dispatch it, or poll after an empty
     // read. ChannelLost when the receiver has gone or the channel has no read handle: nothing
     // can come any more. Public so that tests and benchmarks drive the product's own pass.
     PassResult RunOnePass();
@@ -191,7 +192,7 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> ended;
     };
-    std::mutex m_DispatchMutex;  // one worker pass at a time; never taken on the GUI thread
+    CDispatchArea m_Dispatch;  // one worker pass at a time, and the report it reads
     mutable std::mutex m_WorkersMutex;
     std::vector<Worker> m_Workers;  // guarded by m_WorkersMutex
     std::atomic<bool> m_Closing{false};

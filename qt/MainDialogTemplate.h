@@ -21,11 +21,4 @@ constexpr const char* UpdateButtonCaption = "USB_Update";
 constexpr const char* TemplateFontFace = "宋体";
 constexpr int TemplateFontPixels = 12;  // 9 points at 96 dpi
 
-// Font of the instruction text, chosen at build time.
-constexpr bool UseChineseFont = false;
-struct InstructionFontChoice {
-    const char* face;
-    int cellHeight;  // pixels from the top of the tallest glyph to the bottom of the deepest
-};
-constexpr InstructionFontChoice InstructionFont =
-    UseChineseFont ? InstructionFontChoice{"微软雅黑", 18} : InstructionFontChoice{"Arial", 15};
+// The instruction text's font is both windows' (app/InstructionFont.h).

@@ -1,8 +1,7 @@
 #include "qt/UpdateApp.h"
 
-#include "app/MachineSeams.h"
+#include "app/StartUp.h"
 #include "common/OrvaneVersion.h"
-#include "common/Texts.h"
 #include "qt/QtLogindInhibitor.h"
 #include "qt/UpdateDlg.h"
 
@@ -12,12 +11,32 @@ namespace {
 constexpr const char* InternalName = "update";
 constexpr const char* FileVersion = ORVANE_VERSION_TEXT;
 
-// A recording's notice or problem, before the window opens or after it has closed.
-void Tell(const std::wstring& text, QMessageBox::Icon icon)
+QMessageBox::Icon IconOf(StartUpMessage kind)
 {
-    QMessageBox box(icon, QString::fromStdWString(LoadText(TextAppName)), QString::fromStdWString(text),
-                    QMessageBox::Ok);
+    switch (kind) {
+    case StartUpMessage::Problem:
+        return QMessageBox::Critical;
+    case StartUpMessage::Notice:
+        return QMessageBox::Information;
+    case StartUpMessage::ClosingNote:
+        return QMessageBox::Warning;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void Tell(const std::wstring& text, const std::wstring& caption, StartUpMessage kind)
+{
+    QMessageBox box(IconOf(kind), QString::fromStdWString(caption), QString::fromStdWString(text), QMessageBox::Ok);
     box.exec();
+}
+
+void RunWindow(AppSeams seams)
+{
+    // Shutdown and sleep wait while an update runs (a logind lock, where logind is there).
+    CQtLogindInhibitor shutdownBlocker;
+    seams.shutdownBlocker = &shutdownBlocker;
+    CUpdateDlg dialog(seams);
+    dialog.exec();
 }
 }  // namespace
 
@@ -35,24 +54,6 @@ CUpdateApp::CUpdateApp(int& argc, char** argv)
 
 bool CUpdateApp::InitInstance()
 {
-    // The machine's own devices and drives (or a recording's replay, with ORVANE_REPLAY); they
-    // outlive the window that uses them.
-    CMachineSeams machine{CMachineSeams::FromEnvironment{}};
-    if (const std::wstring problem = machine.StartProblem(); !problem.empty()) {
-        Tell(problem, QMessageBox::Critical);
-        return false;
-    }
-    for (const std::wstring& notice : machine.StartNotices())
-        Tell(notice, QMessageBox::Information);
-    {
-        // Shutdown and sleep wait while an update runs (a logind lock, where logind is there).
-        CQtLogindInhibitor shutdownBlocker;
-        AppSeams seams = machine.Seams();
-        seams.shutdownBlocker = &shutdownBlocker;
-        CUpdateDlg dialog(seams);
-        dialog.exec();
-    }
-    for (const std::wstring& note : machine.Finish())
-        Tell(note, QMessageBox::Warning);
+    RunStartUp({.tell = Tell, .runWindow = RunWindow});
     return false;
 }

@@ -1,5 +1,6 @@
 #include "qt/UpdateDlg.h"
 
+#include "app/InstructionFont.h"
 #include "app/PromptLayout.h"
 #include "app/WindowTexts.h"
 #include "common/Texts.h"
@@ -36,7 +37,7 @@ QString ControlName(int id)
 // the em, so take the largest pixel size whose ascent plus descent fits the cell.
 QFont MakeInstructionFont()
 {
-    QFont font(QString::fromUtf8(InstructionFont.face));
+    QFont font(QString::fromWCharArray(InstructionFont.face));
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::Normal);
     for (int pixels = InstructionFont.cellHeight; pixels > 1; --pixels) {
@@ -130,10 +131,6 @@ void CUpdateDlg::OnInitDialog()
 
     // The application reset the update context when it was made; now the first device check.
     m_App.Start(this);
-    // A bad device table file: said in the window's own prompt once the window is up.
-    if (const std::wstring problem = m_App.DeviceTableProblem(); !problem.empty())
-        QMetaObject::invokeMethod(
-            this, [this, problem] { ShowPrompt(problem, PromptFormOkOnly); }, Qt::QueuedConnection);
 
     m_pInstructions->setFont(MakeInstructionFont());
 }
@@ -271,4 +268,10 @@ void CUpdateDlg::ShowProgress(const ProgressPosition& position)
     // Called for every chunk of the image: a blocking call here would make the stream wait for
     // the bar's repaint, so the position is published for the GUI thread instead.
     m_pProgressRelay->Publish(position.percent);
+}
+
+void CUpdateDlg::ShowPromptLater(std::wstring text, int form)
+{
+    QMetaObject::invokeMethod(
+        this, [this, text = std::move(text), form] { ShowPrompt(text, form); }, Qt::QueuedConnection);
 }

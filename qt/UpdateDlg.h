@@ -38,6 +38,7 @@ public:
     void ShowUpdateButton(bool enabled) override;
     void ShowStatusLine(const StatusLine& line) override;
     void ShowProgress(const ProgressPosition& position) override;
+    void ShowPromptLater(std::wstring text, int form) override;
 
     // Releases every thread waiting on the window and closes the dialogs open on their
     // behalf; from then on the user-facing calls return at once. Runs when the window

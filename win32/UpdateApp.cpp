@@ -1,7 +1,6 @@
 #include "win32/UpdateApp.h"
 
-#include "app/MachineSeams.h"
-#include "common/Texts.h"
+#include "app/StartUp.h"
 #include "win32/UpdateDlg.h"
 
 #include <commctrl.h>
@@ -10,10 +9,28 @@ CUpdateApp theApp;
 
 namespace {
 
-// A recording's notice or problem, before the window opens or after it has closed.
-void Tell(const std::wstring& text, UINT icon)
+UINT IconOf(StartUpMessage kind)
 {
-    MessageBoxW(nullptr, text.c_str(), LoadText(TextAppName).c_str(), MB_OK | icon);
+    switch (kind) {
+    case StartUpMessage::Problem:
+        return MB_ICONERROR;
+    case StartUpMessage::Notice:
+        return MB_ICONINFORMATION;
+    case StartUpMessage::ClosingNote:
+        return MB_ICONWARNING;
+    }
+    return 0;
+}
+
+void Tell(const std::wstring& text, const std::wstring& caption, StartUpMessage kind)
+{
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | IconOf(kind));
+}
+
+void RunWindow(AppSeams seams)
+{
+    CUpdateDlg dialog(seams);
+    dialog.DoModal();
 }
 
 }  // namespace
@@ -22,21 +39,6 @@ BOOL CUpdateApp::InitInstance()
 {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-
-    // The machine's own devices and drives (or a recording's replay, with ORVANE_REPLAY); they
-    // outlive the window that uses them.
-    CMachineSeams machine{CMachineSeams::FromEnvironment{}};
-    if (const std::wstring problem = machine.StartProblem(); !problem.empty()) {
-        Tell(problem, MB_ICONERROR);
-        return FALSE;
-    }
-    for (const std::wstring& notice : machine.StartNotices())
-        Tell(notice, MB_ICONINFORMATION);
-    {
-        CUpdateDlg dialog(machine.Seams());
-        dialog.DoModal();
-    }
-    for (const std::wstring& note : machine.Finish())
-        Tell(note, MB_ICONWARNING);
+    RunStartUp({.tell = Tell, .runWindow = RunWindow});
     return FALSE;
 }

@@ -1,7 +1,9 @@
 #include "win32/UpdateDlg.h"
 
+#include "app/InstructionFont.h"
 #include "app/PromptLayout.h"
 #include "app/WindowTexts.h"
+#include "common/StringTable.h"
 #include "common/Texts.h"
 #include "win32/ClosingWait.h"
 #include "win32/OpenFileRequest.h"
@@ -17,14 +19,12 @@ CUpdateDlg* MainDialog = nullptr;
 
 namespace {
 
-constexpr UINT ChineseStringsBase = 3000;
-constexpr UINT EnglishStringsBase = 4000;
 
 // Window messages of the main window's own.
 constexpr UINT WmShowProgress = WM_APP + 1;  // the progress relay has a position
 constexpr UINT WmListenToWatcher = WM_APP + 2;  // lParam: the watcher to take events from
 constexpr UINT WmDeviceEvents = WM_APP + 3;  // the watcher holds events
-constexpr UINT WmDeviceTableProblem = WM_APP + 4;  // the device table file is bad: say so in the prompt
+constexpr UINT WmLaterPrompt = WM_APP + 4;  // a prompt the application asked for at start is due
 
 // Moving by the surface: the system's move command with the low bits that mark a move
 // started by the mouse on the client area.
@@ -32,9 +32,6 @@ constexpr WPARAM MoveByMouse = 0xF011;
 
 // How often the closing window asks the workers' modal windows again to close.
 constexpr DWORD CloseRoundMilliseconds = 50;
-
-// The instruction font; the build setting picks the face and the cell height.
-constexpr bool UseChineseFont = false;
 
 LanguageId SystemUiLanguage()
 {
@@ -217,8 +214,8 @@ INT_PTR CUpdateDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WmDeviceEvents:
         TakeDeviceEvents();
         return TRUE;
-    case WmDeviceTableProblem:
-        ShowPrompt(m_App.DeviceTableProblem(), PromptFormOkOnly);
+    case WmLaterPrompt:
+        ShowDuePrompt();
         return TRUE;
     default:
         return FALSE;
@@ -245,21 +242,17 @@ BOOL CUpdateDlg::OnInitDialog()
     m_SessionEndBlock.Attach(m_hWnd);
     // The application reset the update context when it was made; now the first device check.
     m_App.Start(this);
-    // A bad device table file: said in the window's own prompt once the window is up.
-    if (!m_App.DeviceTableProblem().empty())
-        PostMessageW(m_hWnd, WmDeviceTableProblem, 0, 0);
 
-    m_InstructionFont = CreateFontW(UseChineseFont ? 18 : 15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+    m_InstructionFont = CreateFontW(InstructionFont.cellHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH,
-                                    UseChineseFont ? L"\u5FAE\u8F6F\u96C5\u9ED1" : L"Arial");
+                                    InstructionFont.face);
     SendMessageW(m_pInstructions, WM_SETFONT, reinterpret_cast<WPARAM>(m_InstructionFont), TRUE);
     return TRUE;
 }
 
 std::wstring CUpdateDlg::LoadText(int n)
 {
-    const UINT base = SystemUiLanguage() == LanguageChinesePrc ? ChineseStringsBase : EnglishStringsBase;
-    return LoadStringResource(base + static_cast<UINT>(n));
+    return LoadStringResource(static_cast<UINT>(StringIdFor(n, SystemUiLanguage())));
 }
 
 void CUpdateDlg::OnPaint()
@@ -455,4 +448,27 @@ void CUpdateDlg::ShowStatusLine(const StatusLine& line)
 void CUpdateDlg::ShowProgress(const ProgressPosition& position)
 {
     m_Progress.Publish(position.percent);
+}
+
+void CUpdateDlg::ShowPromptLater(std::wstring text, int form)
+{
+    {
+        std::lock_guard lock(m_LaterPromptsMutex);
+        m_LaterPrompts.push_back({std::move(text), form});
+    }
+    if (m_hWnd != nullptr)
+        PostMessageW(m_hWnd, WmLaterPrompt, 0, 0);
+}
+
+void CUpdateDlg::ShowDuePrompt()
+{
+    LaterPrompt prompt;
+    {
+        std::lock_guard lock(m_LaterPromptsMutex);
+        if (m_LaterPrompts.empty())
+            return;
+        prompt = std::move(m_LaterPrompts.front());
+        m_LaterPrompts.pop_front();
+    }
+    ShowPrompt(std::move(prompt.text), prompt.form);
 }

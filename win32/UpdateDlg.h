@@ -26,7 +26,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -51,6 +53,7 @@ public:
     void ShowUpdateButton(bool enabled) override;
     void ShowStatusLine(const StatusLine& line) override;
     void ShowProgress(const ProgressPosition& position) override;
+    void ShowPromptLater(std::wstring text, int form) override;
 
     // Text n in the user's interface language, from the program's string table.
     static std::wstring LoadText(int n);
@@ -96,6 +99,8 @@ private:
     // GUI thread: hands every waiting watcher event to OnDeviceChange.
     void TakeDeviceEvents();
     void ShowProgress();
+    // GUI thread: shows the oldest prompt ShowPromptLater keeps.
+    void ShowDuePrompt();
     // Puts a position still on its way onto the bar before a modal window appears.
     void FlushProgress();
     bool OnGuiThread() const;
@@ -111,6 +116,13 @@ private:
     HFONT m_InstructionFont = nullptr;
     IDeviceWatcher* m_pWatcher = nullptr;  // set on the GUI thread before its events are taken
     bool m_Ended = false;
+
+    struct LaterPrompt {
+        std::wstring text;
+        int form = 0;
+    };
+    std::mutex m_LaterPromptsMutex;
+    std::deque<LaterPrompt> m_LaterPrompts;  // guarded by m_LaterPromptsMutex
     bool m_WorkersEnded = false;
 
     FileChooser m_FileChooser;

@@ -301,6 +301,11 @@ TEST(ApplicationWithABadDeviceTable, FindsNothingAndSaysWhy)
     EXPECT_EQ(window.listened, nullptr) << "no device changes followed";
     EXPECT_EQ(app.State().statusLine, (StatusLine{L"Bad device table file", problem}));
     EXPECT_FALSE(app.State().updateButtonEnabled);
+    // The front end's prompt says it too, with OK alone, once.
+    const std::vector<UiCall> prompts = frontEnd.user.CallsOf(UiCall::Prompt);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, problem);
+    EXPECT_EQ(prompts[0].value, PromptFormOkOnly);
     app.OnDeviceChange(0x8000);
     app.OnUpdateButton();
     EXPECT_FALSE(app.WorkersRunning());
@@ -309,6 +314,7 @@ TEST(ApplicationWithABadDeviceTable, FindsNothingAndSaysWhy)
     EXPECT_EQ(app.ScanDevices().found, DeviceScan::Found::Nothing);
     EXPECT_TRUE(app.ListDevices().empty());
     EXPECT_EQ(seams.usb.QueryCount(), 0u);
+    EXPECT_EQ(frontEnd.user.CallsOf(UiCall::Prompt).size(), 1u) << "said once";
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(ConcurrencyTest, WritersNeverMixReports)
         threads.emplace_back([&, w] {
             for (int s = 0; s < perWriter; ++s) {
                 const Bytes payload = TaggedPayload(w, s);
-                probed.WriteHid(payload.data(), static_cast<std::uint8_t>(payload.size()));
+                EXPECT_EQ(probed.WriteHid(payload.data(), static_cast<std::uint8_t>(payload.size())), 1);
             }
         });
     }
@@ -141,7 +141,7 @@ TEST_F(ConcurrencyTest, ReadersShareReportsWholeWhileAWriterWrites)
     auto reader = [&] {
         std::array<std::uint8_t, 64> destination{};
         while (!stop) {
-            if (probed.ReadHid(destination.data()) != ReadReportCame)
+            if (probed.ReadHid(destination.data()) != ChannelRead::ReportCame)
                 continue;
             // Report i: id, then 63 bytes of value i.
             const bool whole =
@@ -156,7 +156,7 @@ TEST_F(ConcurrencyTest, ReadersShareReportsWholeWhileAWriterWrites)
     std::thread writer([&] {
         const Bytes poll{5, 0x00, 0x1D, 0x01, 0x00, 0x00};
         while (!stop)
-            probed.WriteHid(poll.data(), 6);
+            static_cast<void>(probed.WriteHid(poll.data(), 6));  // only the overlap with the reads counts
     });
     for (int i = 0; i < reportCount; ++i) {
         Bytes report(64, static_cast<std::uint8_t>(i));
@@ -183,7 +183,7 @@ TEST_F(ConcurrencyTest, ReadersShareReportsWholeWhileAWriterWrites)
 
 TEST_F(ConcurrencyTest, ReplacedReadHandleStaysOpenUntilItsReadEnds)
 {
-    probed.m_ReadTimeout = 30000;  // far above the 10 s wait, yet bounded if a check fails
+    probed.SetReadTimeout(30000);  // far above the 10 s wait, yet bounded if a check fails
     std::array<std::uint8_t, 64> destination{};
     auto read = std::async(std::launch::async, [&] { return probed.ReadHid(destination.data()); });
     ASSERT_TRUE(probe.ReadUnderWay());
@@ -194,14 +194,14 @@ TEST_F(ConcurrencyTest, ReplacedReadHandleStaysOpenUntilItsReadEnds)
     report[0] = ReceiverReportId;
     receiver->InjectReport(report);
     ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(read.get(), ReadReportCame);
+    EXPECT_EQ(read.get(), ChannelRead::ReportCame);
     EXPECT_EQ(destination[0], 0x77);
     EXPECT_EQ(bus.OpenHandleCount(), 2u) << "the old read handle closes after its read";
 }
 
 TEST_F(ConcurrencyTest, ReadOnReplacedHandleNeverInventsAReport)
 {
-    probed.m_ReadTimeout = 30000;  // far above the 10 s wait, yet bounded if a check fails
+    probed.SetReadTimeout(30000);  // far above the 10 s wait, yet bounded if a check fails
     std::array<std::uint8_t, 64> destination;
     destination.fill(0x11);
     auto read = std::async(std::launch::async, [&] { return probed.ReadHid(destination.data()); });
@@ -209,7 +209,7 @@ TEST_F(ConcurrencyTest, ReadOnReplacedHandleNeverInventsAReport)
     ASSERT_EQ(probed.OpenHidByPath(), 1);
     receiver->Unplug();
     ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_NE(read.get(), ReadReportCame);
+    EXPECT_NE(read.get(), ChannelRead::ReportCame);
     EXPECT_TRUE(std::all_of(destination.begin(), destination.end(), [](auto b) { return b == 0x11; }));
 }
 

@@ -13,11 +13,37 @@ Bytes Sequence(std::size_t count, std::uint8_t first)
     return bytes;
 }
 
+// ---- report lengths ----
+
+struct LengthCase {
+    std::uint32_t model;
+    std::size_t output;
+    std::size_t input;
+};
+
+TEST(ReportLengths, FollowTheModelCode)
+{
+    const LengthCase cases[] = {
+        {.model = 0, .output = 9, .input = 8},          {.model = 3, .output = 9, .input = 8},
+        {.model = 4, .output = 9, .input = 10},         {.model = 5, .output = 9, .input = 10},
+        {.model = 6, .output = 0, .input = 0},          {.model = ModelReceiver, .output = 64, .input = 64},
+        {.model = ModelOther, .output = 0, .input = 0},
+    };
+    for (const LengthCase& c : cases) {
+        EXPECT_EQ(OutputReportLength(c.model), c.output) << "model " << c.model;
+        EXPECT_EQ(InputReportLength(c.model), c.input) << "model " << c.model;
+    }
+}
+
 // ---- WriteHid ----
+
+// The models a scan leaves behind with the receiver's channel open: the receiver's, or that of
+// another HID device the scan examined last, whose reports have no length.
+enum class ScannedModel { Receiver, Other };
 
 struct WriteCase {
     const char* name;
-    std::uint32_t model;
+    ScannedModel model;
     std::size_t payloadLength;
     Bytes expectedReport;
 };
@@ -32,12 +58,25 @@ Bytes Report(std::size_t length, const Bytes& payload)
     return report;
 }
 
+// With the receiver's channel open, a scan that cannot open the receiver and examines another
+// HID device last leaves that device's model behind.
+void ExamineOtherDevice(EmulatedHidBus& bus, CHid& hid)
+{
+    bus.AddPlainDevice("/dev/hidraw-other", 0x1111, 0x2222);
+    bus.SetOpenFails(ReceiverPath, true);
+    ASSERT_EQ(hid.FindUpdateDevice(), 0);
+    ASSERT_EQ(hid.DeviceModel(), ModelOther);
+    bus.SetOpenFails(ReceiverPath, false);
+}
+
 class WriteHidTest : public ChannelFixture, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteHidTest, SendsReportOfModelLength)
 {
     OpenReceiver();
-    hid.DeviceModel = GetParam().model;
+    if (GetParam().model == ScannedModel::Other) {
+        ASSERT_NO_FATAL_FAILURE(ExamineOtherDevice(bus, hid));
+    }
     const Bytes payload = Sequence(GetParam().payloadLength, 0xA0);
 
     const int written = hid.WriteHid(payload.data(), static_cast<std::uint8_t>(payload.size()));
@@ -56,12 +95,10 @@ TEST_P(WriteHidTest, SendsReportOfModelLength)
 
 INSTANTIATE_TEST_SUITE_P(
     Models, WriteHidTest,
-    testing::Values(WriteCase{"Receiver6Bytes", ModelReceiver, 6, Report(64, Sequence(6, 0xA0))},
-                    WriteCase{"Receiver63Bytes", ModelReceiver, 63, Report(64, Sequence(63, 0xA0))},
-                    WriteCase{"ReceiverLongPayloadCut", ModelReceiver, 200, Report(64, Sequence(63, 0xA0))},
-                    WriteCase{"OtherModelZeroLength", ModelOther, 6, Bytes{}},
-                    WriteCase{"Model0", 0, 6, Report(9, Sequence(6, 0xA0))},
-                    WriteCase{"Model5", 5, 12, Report(9, Sequence(8, 0xA0))}),
+    testing::Values(WriteCase{"Receiver6Bytes", ScannedModel::Receiver, 6, Report(64, Sequence(6, 0xA0))},
+                    WriteCase{"Receiver63Bytes", ScannedModel::Receiver, 63, Report(64, Sequence(63, 0xA0))},
+                    WriteCase{"ReceiverLongPayloadCut", ScannedModel::Receiver, 200, Report(64, Sequence(63, 0xA0))},
+                    WriteCase{"OtherModelZeroLength", ScannedModel::Other, 6, Bytes{}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ChannelFixture, WriteWithOtherModelSendsNothing)
@@ -69,7 +106,7 @@ TEST_F(ChannelFixture, WriteWithOtherModelSendsNothing)
     OpenReceiver();
     const Bytes first = Sequence(10, 1);
     ASSERT_EQ(hid.WriteHid(first.data(), 10), 1);
-    hid.DeviceModel = ModelOther;
+    ASSERT_NO_FATAL_FAILURE(ExamineOtherDevice(bus, hid));
     const Bytes second(10, 0xEE);
     EXPECT_EQ(hid.WriteHid(second.data(), 10), 0) << "a report of length 0 is refused";
     EXPECT_EQ(receiver->ReceivedReports(), std::vector<Bytes>{Report(64, first)});
@@ -77,7 +114,6 @@ TEST_F(ChannelFixture, WriteWithOtherModelSendsNothing)
 
 TEST_F(ChannelFixture, WriteBeforeOpenSendsNothing)
 {
-    hid.DeviceModel = ModelReceiver;
     const Bytes payload = Sequence(6, 1);
     EXPECT_EQ(hid.WriteHid(payload.data(), 6), 0);
     EXPECT_EQ(receiver->WriteAttempts(), 0u);
@@ -87,10 +123,10 @@ TEST_F(ChannelFixture, WriteBeforeOpenSendsNothing)
 
 struct ReadCase {
     const char* name;
-    std::uint32_t model;
+    ScannedModel model;
     std::uint8_t id;  // the input report's id
     std::size_t copied;  // bytes of the report (after its id) that reach the destination
-    std::uint32_t result;
+    ChannelRead result;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os)
@@ -103,51 +139,55 @@ class ReadHidTest : public ChannelFixture, public testing::WithParamInterface<Re
 TEST_P(ReadHidTest, CopiesTheReportWithoutItsId)
 {
     OpenReceiver();
-    hid.DeviceModel = GetParam().model;
+    if (GetParam().model == ScannedModel::Other) {
+        ASSERT_NO_FATAL_FAILURE(ExamineOtherDevice(bus, hid));
+    }
     hid.SetReadTimeout(50);
-    hid.InputReport.fill(0xCC);
+    std::array<std::uint8_t, 64> input;
+    input.fill(0xCC);
     Bytes report = Sequence(64, 0x40);
     report[0] = GetParam().id;
     receiver->InjectReport(report);
 
-    EXPECT_EQ(hid.ReadHid(hid.InputReport.data()), GetParam().result);
+    EXPECT_EQ(hid.ReadHid(input.data()), GetParam().result);
 
     std::array<std::uint8_t, 64> expected;
     expected.fill(0xCC);
     for (std::size_t i = 0; i < GetParam().copied; ++i)
         expected[i] = static_cast<std::uint8_t>(0x41 + i);
-    EXPECT_EQ(hid.InputReport, expected);
+    EXPECT_EQ(input, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ReadHidTest,
-                         // With length 0 nothing reaches the caller, so no report is reported.
-                         testing::Values(ReadCase{"Receiver", ModelReceiver, 0x01, 63, ReadReportCame},
-                                         ReadCase{"Model0", 0, 0x01, 7, ReadReportCame},
-                                         ReadCase{"Model4", 4, 0x01, 9, ReadReportCame},
-                                         ReadCase{"OtherModel", ModelOther, 0x01, 0, ReadFailed},
-                                         // Every input report is a reply, whatever id the receiver numbers it with.
-                                         ReadCase{"ReportId00", ModelReceiver, 0x00, 63, ReadReportCame},
-                                         ReadCase{"ReportId02", ModelReceiver, 0x02, 63, ReadReportCame},
-                                         ReadCase{"ReportId81", ModelReceiver, 0x81, 63, ReadReportCame},
-                                         ReadCase{"ReportIdFF", ModelReceiver, 0xFF, 63, ReadReportCame}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Models, ReadHidTest,
+    // With length 0 nothing reaches the caller, so no report is reported.
+    testing::Values(ReadCase{"Receiver", ScannedModel::Receiver, 0x01, 63, ChannelRead::ReportCame},
+                    ReadCase{"OtherModel", ScannedModel::Other, 0x01, 0, ChannelRead::Failed},
+                    // Every input report is a reply, whatever id the receiver numbers it with.
+                    ReadCase{"ReportId00", ScannedModel::Receiver, 0x00, 63, ChannelRead::ReportCame},
+                    ReadCase{"ReportId02", ScannedModel::Receiver, 0x02, 63, ChannelRead::ReportCame},
+                    ReadCase{"ReportId81", ScannedModel::Receiver, 0x81, 63, ChannelRead::ReportCame},
+                    ReadCase{"ReportIdFF", ScannedModel::Receiver, 0xFF, 63, ChannelRead::ReportCame}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(ChannelFixture, ReadTimeoutLeavesDestinationAlone)
 {
     OpenReceiver();
     hid.SetReadTimeout(10);
-    hid.InputReport.fill(0x5A);
-    EXPECT_EQ(hid.ReadHid(hid.InputReport.data()), ReadTimedOut);
-    EXPECT_TRUE(std::all_of(hid.InputReport.begin(), hid.InputReport.end(), [](auto b) { return b == 0x5A; }));
+    std::array<std::uint8_t, 64> input;
+    input.fill(0x5A);
+    EXPECT_EQ(hid.ReadHid(input.data()), ChannelRead::TimedOut);
+    EXPECT_TRUE(std::all_of(input.begin(), input.end(), [](auto b) { return b == 0x5A; }));
 }
 
 TEST_F(ChannelFixture, ReadWithoutHandleReturnsAtOnce)
 {
     // A read that waited would fail the 10 s check; 30 s bounds the thread left behind.
-    hid.m_ReadTimeout = 30000;
-    auto read = std::async(std::launch::async, [&] { return hid.ReadHid(hid.InputReport.data()); });
+    hid.SetReadTimeout(30000);
+    std::array<std::uint8_t, 64> input{};
+    auto read = std::async(std::launch::async, [&] { return hid.ReadHid(input.data()); });
     ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(read.get(), ReadNoHandle);
+    EXPECT_EQ(read.get(), ChannelRead::NoHandle);
 }
 
 // ---- OpenHidByPath ----
@@ -156,17 +196,17 @@ TEST_F(ChannelFixture, OpenWithEmptyPathFails)
 {
     EXPECT_EQ(hid.OpenHidByPath(), 0);
     EXPECT_EQ(bus.OpenHandleCount(), 0u);
-    EXPECT_EQ(hid.m_ReadTimeout, 0u);
+    EXPECT_EQ(hid.ReadTimeout(), 0u);
 }
 
 TEST_F(ChannelFixture, OpenOpensTwoHandlesAndRestoresReadWait)
 {
     OpenReceiver();
     EXPECT_EQ(bus.OpenHandleCount(), 2u);
-    EXPECT_EQ(hid.m_ReadTimeout, 200u);
+    EXPECT_EQ(hid.ReadTimeout(), 200u);
     hid.SetReadTimeout(10);
     ASSERT_EQ(hid.OpenHidByPath(), 1);
-    EXPECT_EQ(hid.m_ReadTimeout, 200u);
+    EXPECT_EQ(hid.ReadTimeout(), 200u);
     EXPECT_EQ(bus.OpenHandleCount(), 2u) << "the replaced pair is closed";
 }
 
@@ -195,14 +235,15 @@ TEST_F(ChannelFixture, HandlesClosedWithChannel)
 TEST_F(ChannelFixture, UnplugEndsReadsAndWritesAsGone)
 {
     OpenReceiver();
-    hid.m_ReadTimeout = 30000;  // far above the 10 s wait, yet bounded if the check fails
-    hid.InputReport.fill(0x33);
-    auto read = std::async(std::launch::async, [&] { return hid.ReadHid(hid.InputReport.data()); });
+    hid.SetReadTimeout(30000);  // far above the 10 s wait, yet bounded if the check fails
+    std::array<std::uint8_t, 64> input;
+    input.fill(0x33);
+    auto read = std::async(std::launch::async, [&] { return hid.ReadHid(input.data()); });
     receiver->Unplug();
     ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(read.get(), ReadDeviceGone);
+    EXPECT_EQ(read.get(), ChannelRead::DeviceGone);
     EXPECT_TRUE(hid.DeviceGone());
-    EXPECT_TRUE(std::all_of(hid.InputReport.begin(), hid.InputReport.end(), [](auto b) { return b == 0x33; }));
+    EXPECT_TRUE(std::all_of(input.begin(), input.end(), [](auto b) { return b == 0x33; }));
 
     const Bytes poll{5, 0x00, 0x1D, 0x01, 0x00, 0x00};
     EXPECT_EQ(hid.WriteHid(poll.data(), 6), 0);

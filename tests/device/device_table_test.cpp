@@ -328,11 +328,11 @@ TEST(DiscoveryWithATable, FindsOnlyTheDevicesThatTableNames)
     bus.AddReceiver("/dev/hidraw-from-file", 0x1234, 0x5678);
     EXPECT_EQ(hid.FindUpdateDevice(), 1);
     EXPECT_EQ(hid.DevicePath(), "/dev/hidraw-from-file");
-    EXPECT_EQ(hid.DriveCopyMode, 0u);
+    EXPECT_FALSE(hid.DriveCopyMode());
 
     usb.SetDevices({{0x1234, 0x5679}});
     EXPECT_EQ(hid.FindUpdateDevice(), 1);
-    EXPECT_EQ(hid.DriveCopyMode, 1u);
+    EXPECT_TRUE(hid.DriveCopyMode());
     const std::vector<UpdateDeviceEntry> listed = ListUpdateDevices(table, usb, bus);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].kind, UpdateDeviceKind::DriveCopyModel);

@@ -168,9 +168,9 @@ TEST_P(ScanTest, ScanAnswers)
 {
     const ScanCase& c = GetParam();
     EXPECT_EQ(hid.FindUpdateDevice(), c.result);
-    EXPECT_EQ(hid.DriveCopyMode, c.driveCopyMode);
-    EXPECT_EQ(hid.m_bDeviceFound, c.deviceFound);
-    EXPECT_EQ(hid.DeviceModel, c.deviceModel);
+    EXPECT_EQ(hid.DriveCopyMode(), c.driveCopyMode != 0);
+    EXPECT_EQ(hid.DeviceFound(), c.deviceFound != 0);
+    EXPECT_EQ(hid.DeviceModel(), c.deviceModel);
     EXPECT_EQ(hid.DevicePath(), c.devicePath);
     EXPECT_EQ(watcher.StartCount(), c.registered ? 1u : 0u);
     EXPECT_EQ(bus.OpenHandleCount(), 0u) << "discovery only looks";
@@ -211,7 +211,7 @@ protected:
 TEST_F(ScanSeriesTest, RegistersOnceOverManyScans)
 {
     CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
-    hid.m_hNotifyWnd = &window;
+    hid.SetNotifyWindow(&window);
     for (int scan = 0; scan < 5; ++scan) {
         if (scan == 2)
             bus.AddReceiver(ReceiverPath, UsbVendorId, ReceiverProductId);
@@ -228,7 +228,7 @@ TEST_F(ScanSeriesTest, FailedRegistrationIsNotRetriedNorAnnounced)
     watcher.SetStartFails(true);
     {
         CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
-        hid.m_hNotifyWnd = &window;
+        hid.SetNotifyWindow(&window);
         EXPECT_FALSE(hid.RegisterArrivalNotification());
         hid.FindUpdateDevice();
         hid.FindUpdateDevice();
@@ -249,7 +249,7 @@ TEST_F(ScanSeriesTest, DriveCopyDefersRegistrationAndDestructorReleasesIt)
         usb.SetDevices({});
         hid.FindUpdateDevice();
         EXPECT_EQ(watcher.StartCount(), 1u);
-        EXPECT_EQ(hid.DriveCopyMode, 0u);
+        EXPECT_FALSE(hid.DriveCopyMode());
     }
     EXPECT_EQ(watcher.StopCount(), 1u);
     EXPECT_FALSE(watcher.Started());
@@ -261,7 +261,7 @@ TEST_F(ScanSeriesTest, WatchingBeforeTheFirstScanServesTheLaterRegistration)
 {
     {
         CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
-        hid.m_hNotifyWnd = &window;
+        hid.SetNotifyWindow(&window);
         usb.SetDevices({{UsbVendorId, DriveCopyProductIds[0]}});
         ASSERT_TRUE(hid.WatchDeviceChanges());
         EXPECT_TRUE(hid.WatchDeviceChanges());
@@ -283,17 +283,17 @@ TEST_F(ScanSeriesTest, PathOutlivesRemovalAndModelKeepsLastAnswer)
 
     receiver->Unplug();
     EXPECT_EQ(hid.FindUpdateDevice(), 0);
-    EXPECT_EQ(hid.m_bDeviceFound, 0u);
+    EXPECT_FALSE(hid.DeviceFound());
     EXPECT_EQ(hid.DevicePath(), ReceiverPath);
-    EXPECT_EQ(hid.DeviceModel, ModelReceiver) << "no HID interface examined: the model stays";
+    EXPECT_EQ(hid.DeviceModel(), ModelReceiver) << "no HID interface examined: the model stays";
 
     bus.AddPlainDevice("/dev/hidraw-mouse", OtherVendor, OtherProduct);
     EXPECT_EQ(hid.FindUpdateDevice(), 0);
-    EXPECT_EQ(hid.DeviceModel, ModelOther);
+    EXPECT_EQ(hid.DeviceModel(), ModelOther);
 
     receiver->Plug();
     EXPECT_EQ(hid.FindUpdateDevice(), 1);
-    EXPECT_EQ(hid.DeviceModel, ModelReceiver);
+    EXPECT_EQ(hid.DeviceModel(), ModelReceiver);
     EXPECT_EQ(bus.OpenHandleCount(), 0u);
 }
 

@@ -73,10 +73,11 @@ protected:
     Bytes NextReply(std::uint32_t waitMs = 2000)
     {
         hid.SetReadTimeout(waitMs);
-        if (hid.ReadHid(hid.InputReport.data()) != ReadReportCame)
+        std::array<std::uint8_t, 64> input{};
+        if (hid.ReadHid(input.data()) != ChannelRead::ReportCame)
             return {};
         Bytes report{ReceiverReportId};
-        report.insert(report.end(), hid.InputReport.begin(), hid.InputReport.begin() + 63);
+        report.insert(report.end(), input.begin(), input.begin() + 63);
         return report;
     }
     // Every reply that is waiting now.
@@ -194,10 +195,12 @@ TEST_F(ReceiverTest, EveryHandleGetsItsOwnCopy)
     ASSERT_EQ(second.FindUpdateDevice(), 1);
     ASSERT_EQ(second.OpenHidByPath(), 1);
     receiver->InjectReport({ReceiverReportId, 0xAB, 0xCD});
-    EXPECT_EQ(hid.ReadHid(hid.InputReport.data()), ReadReportCame);
-    EXPECT_EQ(second.ReadHid(second.InputReport.data()), ReadReportCame);
-    EXPECT_EQ(hid.InputReport[0], 0xAB);
-    EXPECT_EQ(second.InputReport[1], 0xCD);
+    std::array<std::uint8_t, 64> first{};
+    std::array<std::uint8_t, 64> copy{};
+    EXPECT_EQ(hid.ReadHid(first.data()), ChannelRead::ReportCame);
+    EXPECT_EQ(second.ReadHid(copy.data()), ChannelRead::ReportCame);
+    EXPECT_EQ(first[0], 0xAB);
+    EXPECT_EQ(copy[1], 0xCD);
 }
 
 TEST_F(ReceiverTest, DelayedReplyIsNotThereYet)

@@ -126,10 +126,10 @@ TEST(SystemDevices, ScanWithRealSeamsAnswersConsistently)
     UdevDeviceWatcher watcher;
     CHid hid{bus, usb, watcher, BuiltInDeviceTable()};
     const int found = hid.FindUpdateDevice();
-    EXPECT_EQ(found, hid.DriveCopyMode != 0 || hid.m_bDeviceFound != 0 ? 1 : 0);
+    EXPECT_EQ(found, hid.DriveCopyMode() || hid.DeviceFound() ? 1 : 0);
     // A drive-copy model ends the scan before the arrival notification is registered.
     // The HID scan registers for arrivals and removals: the watcher runs, with its descriptor.
-    EXPECT_EQ(watcher.Descriptor() >= 0, hid.DriveCopyMode == 0);
+    EXPECT_EQ(watcher.Descriptor() >= 0, !hid.DriveCopyMode());
     if (found == 0) {
         EXPECT_EQ(hid.OpenHidByPath(), 0);
     }

@@ -56,8 +56,8 @@ TEST(WindowsDiscovery, FindsNoReceiverWhereNoneIsAttached)
     SystemDevices system = MakeSystemDevices();
     CHid hid(*system.hidBus, *system.usbDevices, *system.watcher, BuiltInDeviceTable());
     EXPECT_EQ(hid.FindUpdateDevice(), 0);
-    EXPECT_EQ(hid.DriveCopyMode, 0u);
-    EXPECT_EQ(hid.m_bDeviceFound, 0u);
+    EXPECT_FALSE(hid.DriveCopyMode());
+    EXPECT_FALSE(hid.DeviceFound());
     EXPECT_TRUE(hid.DevicePath().empty());
     EXPECT_EQ(hid.OpenHidByPath(), 0);
     // The scan registered for arrivals and removals: the watcher's message-only window is up.

@@ -48,7 +48,8 @@ protected:
     void RunWithImage(std::uint16_t bodyLength, std::size_t totalLength)
     {
         ChooseImage(bodyLength, totalLength);
-        CDriveCopy(m_User, m_Volumes, {m_StagingFolder}, m_Copier).RunDriveCopy();
+        // What the user was shown tells how it ended.
+        static_cast<void>(CDriveCopy(m_User, m_Volumes, {m_StagingFolder}, m_Copier).RunDriveCopy());
     }
 
     // Blanks and quotes: the mount table writes the blank as \040.
@@ -107,7 +108,7 @@ TEST_F(RealDriveTest, DriveUnmountedBetweenSearchAndCopyGetsNothingAndFails)
     const UnmountedAfterSearch volumes(m_Volumes, m_MountPoint);
     ChooseImage(0x0180, 2000);
 
-    CDriveCopy(m_User, volumes, {m_StagingFolder}, m_Copier).RunDriveCopy();
+    static_cast<void>(CDriveCopy(m_User, volumes, {m_StagingFolder}, m_Copier).RunDriveCopy());
 
     ASSERT_TRUE(volumes.unmounted) << std::strerror(errno);
     EXPECT_EQ(MessagesShown(m_User), std::vector{ResultMessage(TextDriveCopyFailed)});

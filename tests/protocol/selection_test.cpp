@@ -94,7 +94,7 @@ TEST_F(ReceiverFixture, ConfirmedSelectionSendsTheRecordAndStartsTheStream)
     EXPECT_EQ(Context().InfoOffset, 896u);
     EXPECT_EQ(Context().m_FirmwareInfo.ImageLength, 64u);
     EXPECT_EQ(Context().UpdateState, StateImageChosen);
-    EXPECT_EQ(hid.m_ReadTimeout, 10u);
+    EXPECT_EQ(hid.ReadTimeout(), 10u);
     ASSERT_TRUE(receiver->FirmwareInfo());
     Bytes sent = *receiver->FirmwareInfo();
     for (int word = 0; word < 4; ++word)  // back to the file's byte order
@@ -160,7 +160,7 @@ TEST_P(SelectionEnds, WithoutTouchingTheReceiver)
         EXPECT_EQ(Context().m_FirmwareInfo.ImageLength, 40u);
     }
     EXPECT_EQ(Context().UpdateState, StateIdle);
-    EXPECT_EQ(hid.m_ReadTimeout, 1u);
+    EXPECT_EQ(hid.ReadTimeout(), 1u);
     EXPECT_TRUE(receiver->ReceivedReports().empty());
 }
 

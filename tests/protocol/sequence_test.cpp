@@ -130,7 +130,11 @@ TEST_P(FailureStatus, EndsTheUpdateWithTheFailurePrompt)
     const FailureCase& p = GetParam();
     ChooseImage(ImageBuilder().Payload(PatternBytes(64)));
     receiver->FailAtChunk(p.failAtChunk, p.status);
-    hid.m_bDeviceFound = p.deviceFound ? 1 : 0;
+    if (!p.deviceFound) {
+        // A scan that no longer finds the receiver; the open channel stays.
+        channel.bus.SetOpenFails(ReceiverPath, true);
+        ASSERT_EQ(hid.FindUpdateDevice(), 0);
+    }
 
     RunUpdate();
 

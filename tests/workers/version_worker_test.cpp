@@ -106,7 +106,7 @@ TEST_F(VersionWorker, DriveCopyModeRunsTheDriveCopyInsteadOfHidWorkers)
 {
     channel.usb.SetDevices({{UsbVendorId, DriveCopyProductIds[1]}});
     ASSERT_EQ(hid.FindUpdateDevice(), 1);
-    ASSERT_EQ(hid.DriveCopyMode, 1u);
+    ASSERT_TRUE(hid.DriveCopyMode());
     const std::size_t opens = ReceiverOpens();
 
     engine.StartVersionQuery();
