@@ -6,7 +6,7 @@
 #include "protocol/Frames.h"
 #include "protocol/VersionText.h"
 #include "tests/support/EmulatedReceiver.h"
-#include "tests/workers/WorkerFixture.h"
+#include "tests/protocol/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 

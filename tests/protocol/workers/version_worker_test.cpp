@@ -3,7 +3,7 @@
 #include "common/Texts.h"
 #include "device/UsbIds.h"
 #include "tests/support/EmulatedReceiver.h"
-#include "tests/workers/WorkerFixture.h"
+#include "tests/protocol/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 

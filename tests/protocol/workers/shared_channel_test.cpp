@@ -4,7 +4,7 @@
 #include "common/Texts.h"
 #include "protocol/UpdateContext.h"
 #include "tests/support/EmulatedReceiver.h"
-#include "tests/workers/WorkerFixture.h"
+#include "tests/protocol/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 
