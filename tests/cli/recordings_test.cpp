@@ -91,7 +91,9 @@ TEST_F(Recording, AReplayedDriveCopyOfAnotherImageFailsNamingTheCopy)
     const fs::path file = RecordingsFolder() / "drive-copy.jsonl";
     const RecordedExchange recorded = LoadRecording(file);
     ASSERT_EQ(recorded.driveCopies.size(), 1u);
-    const fs::path other = WriteImage(PatternBytes(3000, 7), "other.dat");
+    // An image whose drive-copy part is longer.
+    image = ImageBuilder().Version(205).BodyLength(0x0180).Payload(PatternBytes(3000, 7));
+    const fs::path other = root.Write("other.dat", image.Bytes());
     const std::size_t length = image.InfoOffset();
     ASSERT_NE(length, recorded.driveCopies[0].length);
 
