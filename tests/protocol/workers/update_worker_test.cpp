@@ -5,8 +5,8 @@
 #include "device/DeviceWatcher.h"
 #include "protocol/Frames.h"
 #include "protocol/VersionText.h"
-#include "tests/support/EmulatedReceiver.h"
 #include "tests/protocol/workers/WorkerFixture.h"
+#include "tests/support/EmulatedReceiver.h"
 
 #include <gtest/gtest.h>
 
