@@ -43,7 +43,10 @@ CDeviceRecording::CDeviceRecording(const AppSeams& devices, const DeviceRecordin
         }
         const RecordedExchange& exchange = std::get<RecordedExchange>(read);
         m_Replay = std::make_unique<CReplayHidBus>(exchange, TableInForce(devices), options.timing, QueryReports());
-        m_ReplayDrives = std::make_unique<CReplayDrives>(exchange);
+        // A recording that searched no drive (a receiver's) leaves the machine's drives, as
+        // recordings did before drives were replayed.
+        if (!exchange.driveScans.empty() || !exchange.driveSizes.empty() || !exchange.driveCopies.empty())
+            m_ReplayDrives = std::make_unique<CReplayDrives>(exchange);
     }
     if (!options.record.empty()) {
         RecordingSession session = options.session;

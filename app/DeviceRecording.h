@@ -50,6 +50,7 @@ public:
 
     // The replay, when one runs.
     const CReplayHidBus* Replay() const { return m_Replay.get(); }
+    // The recorded drives, when the replayed recording searched any.
     const CReplayDrives* ReplayDrives() const { return m_ReplayDrives.get(); }
 
 private:

@@ -98,7 +98,8 @@ TEST_F(ReplayedRecording, EveryRecordingEndsAsRecordedWithTheSameWrittenReports)
         }
         dialog.reset();  // ends every worker, the version query that goes on asking too
         EXPECT_FALSE(replay->Replay()->Mismatch().has_value());
-        EXPECT_FALSE(replay->ReplayDrives()->Mismatch().has_value());
+        if (replay->ReplayDrives() != nullptr)
+            EXPECT_FALSE(replay->ReplayDrives()->Mismatch().has_value());
         EXPECT_FALSE(fs::exists(seams.drive / "1.dat")) << "the machine's drive written";
         EXPECT_EQ(ExchangedWrites(replay->Replay()->Written()), ExchangedWrites(recorded));
     }
