@@ -5,10 +5,10 @@
 // update. Each front end's main passes the machine's own (CMachineSeams) and its own shutdown
 // blocker; tests pass emulated ones.
 #include "app/ShutdownBlocker.h"
-#include "device/DeviceTableSearch.h"
 #include "device/DeviceWatcher.h"
 #include "device/HidBus.h"
 #include "device/UsbDeviceList.h"
+#include "devicetable/DeviceTableSearch.h"
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
 

@@ -1,8 +1,8 @@
 #include "app/DeviceRecording.h"
 
-#include "app/RecordedDrives.h"
 #include "app/RecordingTexts.h"
 #include "protocol/QueryReports.h"
+#include "recording/RecordedDrives.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -41,8 +41,12 @@ CDeviceRecording::CDeviceRecording(const AppSeams& devices, const DeviceRecordin
             m_Problem = RecordingProblemText(options.replay, *problem);
             return;
         }
-        m_Replay = std::make_unique<CReplayHidBus>(std::get<RecordedExchange>(read), TableInForce(devices),
-                                                   options.timing, QueryReports());
+        const RecordedExchange& exchange = std::get<RecordedExchange>(read);
+        m_Replay = std::make_unique<CReplayHidBus>(exchange, TableInForce(devices), options.timing, QueryReports());
+        // A recording that searched no drive (a receiver's) leaves the machine's drives, as
+        // recordings did before drives were replayed.
+        if (!exchange.driveScans.empty() || !exchange.driveSizes.empty() || !exchange.driveCopies.empty())
+            m_ReplayDrives = std::make_unique<CReplayDrives>(exchange);
     }
     if (!options.record.empty()) {
         RecordingSession session = options.session;
@@ -51,8 +55,9 @@ CDeviceRecording::CDeviceRecording(const AppSeams& devices, const DeviceRecordin
         m_RecordingBus = std::make_unique<CRecordingHidBus>(m_Replay ? *m_Replay : devices.hidBus, *m_Recorder);
         m_RecordingUsb = std::make_unique<CRecordingUsbDeviceList>(
             m_Replay ? m_Replay->UsbDevices() : devices.usbDevices, *m_Recorder);
-        m_RecordingVolumes = std::make_unique<CRecordingVolumeList>(devices.volumes, *m_Recorder);
-        const IFileCopy* copy = devices.fileCopy;
+        m_RecordingVolumes = std::make_unique<CRecordingVolumeList>(
+            m_ReplayDrives ? static_cast<const IVolumeList&>(*m_ReplayDrives) : devices.volumes, *m_Recorder);
+        const IFileCopy* copy = m_ReplayDrives ? m_ReplayDrives.get() : devices.fileCopy;
         if (copy == nullptr) {
             m_MachineCopy = std::make_unique<FlushedFileCopy>();
             copy = m_MachineCopy.get();
@@ -79,10 +84,19 @@ AppSeams CDeviceRecording::Seams() const
         bus = m_RecordingBus.get();
         usb = m_RecordingUsb.get();
     }
-    const IVolumeList& volumes = m_Recorder ? *m_RecordingVolumes : m_Devices.volumes;
-    return AppSeams{*bus, *usb, m_Replay ? nullptr : m_Devices.watcher, volumes, m_Devices.stagingFolders,
-                    m_Recorder ? m_RecordingCopy.get() : m_Devices.fileCopy, m_Devices.deviceTable,
-                    m_Devices.deviceTableLocations, m_Devices.replySilenceLimit,
+    // A replay reaches none of the machine's drives: it has the recorded ones.
+    const IVolumeList* volumes = &m_Devices.volumes;
+    const IFileCopy* copy = m_Devices.fileCopy;
+    if (m_ReplayDrives) {
+        volumes = m_ReplayDrives.get();
+        copy = m_ReplayDrives.get();
+    }
+    if (m_Recorder) {
+        volumes = m_RecordingVolumes.get();
+        copy = m_RecordingCopy.get();
+    }
+    return AppSeams{*bus, *usb, m_Replay ? nullptr : m_Devices.watcher, *volumes, m_Devices.stagingFolders, copy,
+                    m_Devices.deviceTable, m_Devices.deviceTableLocations, m_Devices.replySilenceLimit,
                     // A replay writes to no device: nothing to keep the machine up for.
                     m_Replay ? nullptr : m_Devices.shutdownBlocker};
 }
@@ -107,6 +121,9 @@ std::vector<std::wstring> CDeviceRecording::Finish(const nlohmann::json& summary
     if (m_Replay)
         if (const std::optional<ReplayMismatch> mismatch = m_Replay->Mismatch())
             m_FinishNotes.push_back(ReplayMismatchText(*mismatch));
+    if (m_ReplayDrives)
+        if (const std::optional<ReplayDriveCopyMismatch> mismatch = m_ReplayDrives->Mismatch())
+            m_FinishNotes.push_back(ReplayDriveCopyMismatchText(*mismatch));
     return m_FinishNotes;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Recording and replaying the device exchange for one run of a front end: puts a replay of a
-// recorded exchange in place of the machine's HID bus and USB device list, and notes every
+// recorded exchange in place of the machine's HID bus, USB device list and drives, and notes every
 // event at the device seams (and what the drive copy found) in a recording, as asked. Either,
 // both or neither. The front ends tell the user what Notices and Finish give.
 #include "app/AppSeams.h"
-#include "device/Recorder.h"
-#include "device/RecordingHidBus.h"
-#include "device/ReplayHidBus.h"
+#include "recording/Recorder.h"
+#include "recording/RecordingHidBus.h"
+#include "recording/ReplayDrives.h"
+#include "recording/ReplayHidBus.h"
 
 #include <filesystem>
 #include <memory>
@@ -49,12 +50,15 @@ public:
 
     // The replay, when one runs.
     const CReplayHidBus* Replay() const { return m_Replay.get(); }
+    // The recorded drives, when the replayed recording searched any.
+    const CReplayDrives* ReplayDrives() const { return m_ReplayDrives.get(); }
 
 private:
     AppSeams m_Devices;
     std::wstring m_Problem;
     bool m_RecordingRefused = false;
     std::unique_ptr<CReplayHidBus> m_Replay;
+    std::unique_ptr<CReplayDrives> m_ReplayDrives;
     std::unique_ptr<CRecorder> m_Recorder;
     std::unique_ptr<CRecordingHidBus> m_RecordingBus;
     std::unique_ptr<CRecordingUsbDeviceList> m_RecordingUsb;

@@ -1,7 +1,7 @@
 #pragma once
 // The device table in the user's language: why a table file is refused (file, line and
 // problem), and where the table in force came from.
-#include "device/DeviceTableFile.h"
+#include "devicetable/DeviceTableFile.h"
 
 #include <string>
 

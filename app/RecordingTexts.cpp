@@ -76,6 +76,17 @@ std::wstring ReplayMismatchText(const ReplayMismatch& mismatch)
                                          std::to_wstring(mismatch.firstDifference)});
 }
 
+std::wstring ReplayDriveCopyMismatchText(const ReplayDriveCopyMismatch& mismatch)
+{
+    const RecordedDriveCopy& copied = mismatch.copied;
+    if (mismatch.event == 0)
+        return LoadText(TextReplayDriveCopyBeyondEnd, {std::to_wstring(copied.length), copied.file, copied.drive});
+    const RecordedDriveCopy& expected = mismatch.expected;
+    return LoadText(TextReplayDriveCopyMismatch,
+                    {std::to_wstring(mismatch.event), std::to_wstring(expected.length), expected.file, expected.drive,
+                     std::to_wstring(copied.length), copied.file, copied.drive});
+}
+
 std::wstring RecordingTargetText(const std::filesystem::path& file, RecordingTargetProblem problem)
 {
     const std::wstring name = WideFromPath(file).value_or(file.wstring());

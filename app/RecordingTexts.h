@@ -1,8 +1,9 @@
 #pragma once
 // What the user is told about a recording or a replay, in the user's language.
-#include "device/RecordingReader.h"
-#include "device/RecordingTarget.h"
-#include "device/ReplayHidBus.h"
+#include "recording/RecordingReader.h"
+#include "recording/RecordingTarget.h"
+#include "recording/ReplayDrives.h"
+#include "recording/ReplayHidBus.h"
 
 #include <filesystem>
 #include <string>
@@ -12,5 +13,6 @@ std::wstring RecordingNoticeText(const std::filesystem::path& file);
 std::wstring RecordingNotWrittenText(const std::string& reason);
 std::wstring RecordingProblemText(const std::filesystem::path& file, const RecordingProblem& problem);
 std::wstring ReplayMismatchText(const ReplayMismatch& mismatch);
+std::wstring ReplayDriveCopyMismatchText(const ReplayDriveCopyMismatch& mismatch);
 // Why a recording may not be written to file (problem not None).
 std::wstring RecordingTargetText(const std::filesystem::path& file, RecordingTargetProblem problem);

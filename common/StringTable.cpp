@@ -3,7 +3,8 @@
 // Texts 40 and up report outcomes that the first Windows release left silent; 100 to 146
 // belong to the terminal front end; 150 to 166 to recording and replaying the device exchange;
 // 170 to 176 to the machine going away during an update; 180 to 213 to the terminal front end
-// and the device table as a newcomer meets them; 230 to 264 to the terminal's repair bench.
+// and the device table as a newcomer meets them; 230 to 264 to the terminal's repair bench;
+// 270 and 271 to replaying a drive copy.
 #include "common/StringTable.h"
 
 #include <algorithm>
@@ -186,6 +187,8 @@ constexpr Entry kEntries[] = {
     {3262, L"维修工作台（update --each）：把同一个固件文件逐个装到一个又一个设备上。示例：\n  $ orvane-update-cli update --each --verify --log bench.jsonl fw.dat\n  升级固件版本: V2.05 是否继续？[y/N] y\n  正在等待升级设备：接收器 fff0:0001 或 U 盘升级设备 fff0:0002, fff0:0003, fff0:0004, fff0:0005。按 Ctrl-C 结束等待。\n  升级成功.\n  正在验证：最多等待 15 秒，直到接收器报告其版本。\n  2025-03-01 10:15:02  接收器  /dev/hidraw3  升级成功.  4.2 秒  验证通过：接收器报告版本 V2.05。\n  请拔下该设备，然后连接下一个设备。\n  ^C\n  已升级：1（验证通过：1，未通过验证：0），失败：0。\n结果行和统计输出到标准输出，其余消息输出到标准错误；--log 文件的字段见下文。\n退出码：0 每个设备都已升级（使用 --verify 时且已验证）；1 有设备升级失败；7 已升级但接收器没有报告固件文件的版本；130 升级或验证过程中被 Ctrl-C 停止；3 没有任何设备。"},
     {3263, L"%1 秒"},
     {3264, L"无法向接收器发送更新的报告：%1"},
+    {3270, L"回放失败：复制到驱动器的内容与记录不符（事件 %1）。预期：%2 字节，作为 %3 复制到 %4 实际：%5 字节，作为 %6 复制到 %7"},
+    {3271, L"回放失败：复制到驱动器的次数多于记录中的次数。复制：%1 字节，作为 %2 复制到 %3"},
     {4016, L"1.  Connect the receiver to the USB port of your PC, then press\r\n   the Home button to turn on the controller.\r\n\r\n2. Ensure the controller is connected to the receiver, then keep\r\n   holding Select + Home buttons for 3 seconds.\r\n\r\n3. Click \"USB Update\" button and select firmware file(.dat)."},
     {4017, L"Open file error! Please check the file!"},
     {4023, L"Orvane Update"},
@@ -351,6 +354,8 @@ constexpr Entry kEntries[] = {
     {4262, L"Repair bench (update --each): one image onto one device after another. An example session:\n  $ orvane-update-cli update --each --verify --log bench.jsonl fw.dat\n  Update firmware version: V2.05 Continue? [y/N] y\n  Waiting for an update device: the receiver fff0:0001 or a drive-copy model fff0:0002, fff0:0003, fff0:0004, fff0:0005. Ctrl-C ends the wait.\n  Firmware upgraded successful!\n  Verifying: waiting up to 15 s for the receiver to report its version.\n  2025-03-01 10:15:02  Receiver  /dev/hidraw3  Firmware upgraded successful!  4.2 s  Verified: the receiver reports V2.05.\n  Unplug the device to go on with the next one.\n  ^C\n  Updated: 1 (verified: 1, not verified: 0), failed: 0.\nThe lines and the tally go to standard output, every other message to standard error; the fields of the --log file are listed below.\nExit code: 0 every device updated (and verified, with --verify); 1 a device failed; 7 updated, but a receiver does not report the image's version; 130 stopped with Ctrl-C during an update or its verification; 3 no device at all."},
     {4263, L"%1 s"},
     {4264, L"a report of the update could not be sent to the receiver: %1"},
+    {4270, L"Replay failed: the drive copy differs from the recording (event %1). Expected: %2 bytes as %3 on %4 Copied: %5 bytes as %6 on %7"},
+    {4271, L"Replay failed: more drive copies were made than the recording holds. Copied: %1 bytes as %2 on %3"},
 };
 // clang-format on
 

@@ -219,6 +219,9 @@ enum TextId : int {
     TextHelpBench = 262,
     TextSeconds = 263,
     TextReasonReportNotWritten = 264,
+    // A replayed drive copy that is not the recorded one.
+    TextReplayDriveCopyMismatch = 270,
+    TextReplayDriveCopyBeyondEnd = 271,
 };
 
 // A receiver this user may not open, as the status line says it and its whole explanation:

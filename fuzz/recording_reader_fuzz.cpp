@@ -1,8 +1,8 @@
 // The reader of recorded device exchanges, on any bytes: it gives a recording or a problem
 // with a line number, never anything else. A recording it accepts is then replayed a little:
 // listed, opened, and its recorded reports written back and read, without waiting.
-#include "device/RecordingReader.h"
-#include "device/ReplayHidBus.h"
+#include "recording/RecordingReader.h"
+#include "recording/ReplayHidBus.h"
 
 #include <sstream>
 #include <string>

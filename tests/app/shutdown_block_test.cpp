@@ -80,9 +80,9 @@ struct BlockCase {
     const char* name;
     bool driveCopyModel = false;
     // Before the Update button: the receiver's script, the chosen file.
-    std::function<void(EmulatedReceiver*, ScriptedFrontEnd&, const std::filesystem::path& image)> arrange;
+    std::function<void(EmulatedReceiver*, ScriptedFrontEnd&, const std::filesystem::path& image)> arrange = nullptr;
     // While the update is held at chunk 3 (receiver cases with pauseAtChunk): how it ends.
-    std::function<void(EmulatedReceiver&, CUpdateApplication&)> end;
+    std::function<void(EmulatedReceiver&, CUpdateApplication&)> end = nullptr;
     bool pauseAtChunk = false;
     std::size_t outcomeMessages = 1;  // prompts or message boxes that tell how it ended
 };
@@ -155,18 +155,31 @@ void ChooseIt(EmulatedReceiver*, ScriptedFrontEnd& frontEnd, const std::filesyst
 }
 
 const BlockCase BlockCases[] = {
-    {"Success", false, ChooseIt, [](EmulatedReceiver& r, CUpdateApplication&) { r.ResumeReplies(); }, true},
-    {"FailureStatus", false,
-     [](EmulatedReceiver* r, ScriptedFrontEnd& f, const std::filesystem::path& image) {
-         ChooseIt(r, f, image);
-         r->FailAtChunk(5, 0x15);
-     },
-     [](EmulatedReceiver& r, CUpdateApplication&) { r.ResumeReplies(); }, true},
-    {"Unplugged", false, ChooseIt, [](EmulatedReceiver& r, CUpdateApplication&) { r.Unplug(); }, true},
-    {"Closed", false, ChooseIt, [](EmulatedReceiver&, CUpdateApplication& app) { app.Close(); }, true, 0},
-    {"ChooserCancelled", false,
-     [](EmulatedReceiver*, ScriptedFrontEnd& f, const auto&) { f.user.QueueChooserCancel(); }, nullptr, false, 0},
-    {"DriveCopy", true, ChooseIt, nullptr, false},
+    {.name = "Success",
+     .arrange = ChooseIt,
+     .end = [](EmulatedReceiver& r, CUpdateApplication&) { r.ResumeReplies(); },
+     .pauseAtChunk = true},
+    {.name = "FailureStatus",
+     .arrange =
+         [](EmulatedReceiver* r, ScriptedFrontEnd& f, const std::filesystem::path& image) {
+             ChooseIt(r, f, image);
+             r->FailAtChunk(5, 0x15);
+         },
+     .end = [](EmulatedReceiver& r, CUpdateApplication&) { r.ResumeReplies(); },
+     .pauseAtChunk = true},
+    {.name = "Unplugged",
+     .arrange = ChooseIt,
+     .end = [](EmulatedReceiver& r, CUpdateApplication&) { r.Unplug(); },
+     .pauseAtChunk = true},
+    {.name = "Closed",
+     .arrange = ChooseIt,
+     .end = [](EmulatedReceiver&, CUpdateApplication& app) { app.Close(); },
+     .pauseAtChunk = true,
+     .outcomeMessages = 0},
+    {.name = "ChooserCancelled",
+     .arrange = [](EmulatedReceiver*, ScriptedFrontEnd& f, const auto&) { f.user.QueueChooserCancel(); },
+     .outcomeMessages = 0},
+    {.name = "DriveCopy", .driveCopyModel = true, .arrange = ChooseIt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, ShutdownBlock, testing::ValuesIn(BlockCases),

@@ -1,6 +1,6 @@
 // The device table through the command line: `devices` and `udev-rule` for the table in
 // force, --devices FILE on every command, ORVANE_DEVICES, and exit 2 for a bad file.
-#include "device/DeviceTableSearch.h"
+#include "devicetable/DeviceTableSearch.h"
 #include "tests/cli/CliFixture.h"
 
 #include <nlohmann/json.hpp>

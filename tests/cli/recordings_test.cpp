@@ -6,7 +6,7 @@
 #include "tests/cli/CliFixture.h"
 #include "tests/support/Recordings.h"
 
-#include "device/RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 #include <algorithm>
 #include <fstream>
@@ -55,6 +55,56 @@ TEST_F(Recording, EveryRecordingReplaysToItsOutcomeWithTheSameWrittenReports)
         EXPECT_EQ(ExchangedWrites(replay), ExchangedWrites(recorded));
         EXPECT_EQ(replay.header["source"], "replay");
     }
+}
+
+// A drive copy replays on the recorded drives with the recorded result, on a machine without
+// any drive: the recorded question names the recorded drive, and nothing is copied.
+TEST_F(Recording, ADriveCopyReplaysWithoutAnyDrive)
+{
+    volumes = std::make_unique<FakeVolumeList>(std::vector<std::pair<std::wstring, std::uint64_t>>{});
+    for (const char* name : {"drive-copy.jsonl", "drive-copy-drive-full.jsonl"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = RecordingsFolder() / name;
+        const RecordedExchange recorded = LoadRecording(file);
+        ASSERT_EQ(recorded.driveCopies.size(), 1u);
+
+        EXPECT_EQ(Replay(file), recorded.end["exitCode"].get<int>()) << Err();
+        const std::string recordedDrive = fs::path(recorded.driveCopies[0].drive).string();
+        EXPECT_TRUE(Contains(Err(), "onto the drive " + recordedDrive + "?")) << Err();
+        EXPECT_TRUE(Contains(Err(), recorded.driveCopies[0].copied ? "Firmware upgraded successful!"
+                                                                   : "Copying the firmware to the device failed!"))
+            << Err();
+        EXPECT_FALSE(Contains(Err(), "Replay failed")) << Err();
+        EXPECT_FALSE(fs::exists(drive / "1.dat"));
+        EXPECT_FALSE(fs::exists(recordedDrive + "/1.dat"));
+        // The replay's own recording found what the recording holds.
+        const RecordedExchange replay = LoadRecording(replayed);
+        EXPECT_EQ(replay.driveScans, recorded.driveScans);
+        ASSERT_EQ(replay.driveCopies.size(), 1u);
+        EXPECT_EQ(replay.driveCopies[0].length, recorded.driveCopies[0].length);
+        EXPECT_EQ(replay.driveCopies[0].copied, recorded.driveCopies[0].copied);
+    }
+}
+
+TEST_F(Recording, AReplayedDriveCopyOfAnotherImageFailsNamingTheCopy)
+{
+    const fs::path file = RecordingsFolder() / "drive-copy.jsonl";
+    const RecordedExchange recorded = LoadRecording(file);
+    ASSERT_EQ(recorded.driveCopies.size(), 1u);
+    // An image whose drive-copy part is longer.
+    image = ImageBuilder().Version(205).BodyLength(0x0180).Payload(PatternBytes(3000, 7));
+    const fs::path other = root.Write("other.dat", image.Bytes());
+    const std::size_t length = image.InfoOffset();
+    ASSERT_NE(length, recorded.driveCopies[0].length);
+
+    EXPECT_EQ(Run({"--replay", file.string(), "update", other.string(), "--yes"}), 1);
+    const std::string drive = fs::path(recorded.driveCopies[0].drive).string();
+    EXPECT_TRUE(Contains(Err(), "Replay failed: the drive copy differs from the recording (event "
+                                    + std::to_string(recorded.driveCopies[0].event) + "). Expected: "
+                                    + std::to_string(recorded.driveCopies[0].length) + " bytes as 1.dat on " + drive
+                                    + " Copied: " + std::to_string(length) + " bytes as 1.dat on " + drive))
+        << Err();
+    EXPECT_FALSE(Contains(Err(), "successful")) << Err();
 }
 
 // With the recorded gaps kept the outcome is the same; only the replies wait.

@@ -1,7 +1,8 @@
 // Every recording in tests/recordings/ replayed through the real window, as ORVANE_REPLAY
 // starts it: a version query shows the recorded version; an update, driven through the
 // chooser and the confirmation, ends as it did when it was recorded, with the same written
-// reports. The window's own version query and polls are taken wherever they come.
+// reports (a drive copy: the recorded drives and the recorded result, no drive written). The
+// window's own version query and polls are taken wherever they come.
 #include "app/DeviceRecording.h"
 #include "common/Texts.h"
 #include "tests/e2e/EndToEndFixture.h"
@@ -88,13 +89,18 @@ TEST_F(ReplayedRecording, EveryRecordingEndsAsRecordedWithTheSameWrittenReports)
             ASSERT_TRUE(WaitUntil([&] { return !dialog->App().UpdateRunning() && dialog->App().LastOutcome(); }));
 
             const bool succeeded = recorded.end["exitCode"] == 0;
+            const bool driveCopy = !recorded.driveCopies.empty();
             ASSERT_TRUE(dialog->App().LastOutcome());
             EXPECT_EQ(dialog->App().LastOutcome()->ending == UpdateEnding::Succeeded, succeeded);
             ASSERT_GT(modals.Seen().size(), seenBefore);
-            EXPECT_EQ(modals.Seen().back(), succeeded ? Message(TextUpdateSucceeded) : Prompt(TextUpdateFailed));
+            const SeenModal failed = driveCopy ? Message(TextDriveCopyFailed) : Prompt(TextUpdateFailed);
+            EXPECT_EQ(modals.Seen().back(), succeeded ? Message(TextUpdateSucceeded) : failed);
         }
         dialog.reset();  // ends every worker, the version query that goes on asking too
         EXPECT_FALSE(replay->Replay()->Mismatch().has_value());
+        if (replay->ReplayDrives() != nullptr)
+            EXPECT_FALSE(replay->ReplayDrives()->Mismatch().has_value());
+        EXPECT_FALSE(fs::exists(seams.drive / "1.dat")) << "the machine's drive written";
         EXPECT_EQ(ExchangedWrites(replay->Replay()->Written()), ExchangedWrites(recorded));
     }
 }

@@ -110,12 +110,12 @@ enum class Answer { CancelChooser, Choose, ChooseTooLongPath };
 struct CancelCase {
     const char* name;
     Answer answer;
-    std::size_t fileBytes;  // the image's first bytes that are written; 0: no file at all
-    int confirmation;  // the prompt's answer (when it is shown)
-    bool openErrorShown;  // text 17
-    bool confirmationShown;
-    bool pathChanged;
-    bool recordRead;  // InfoOffset and m_FirmwareInfo describe the chosen file
+    std::size_t fileBytes = 0;  // the image's first bytes that are written; 0: no file at all
+    int confirmation = 1;  // the prompt's answer (when it is shown)
+    bool openErrorShown = false;  // text 17
+    bool confirmationShown = false;
+    bool pathChanged = false;
+    bool recordRead = false;  // InfoOffset and m_FirmwareInfo describe the chosen file
 };
 
 class SelectionEnds : public ReceiverFixture, public testing::WithParamInterface<CancelCase> {};
@@ -165,13 +165,36 @@ TEST_P(SelectionEnds, WithoutTouchingTheReceiver)
 }
 
 const CancelCase CancelCases[] = {
-    {"ChooserCancelled", Answer::CancelChooser, 0, 1, false, false, false, false},
-    {"FileMissing", Answer::Choose, 0, 1, true, false, true, false},
-    {"PathTooLongForTheSystem", Answer::ChooseTooLongPath, 0, 1, true, false, true, false},
-    {"FileShorterThanItsHeader", Answer::Choose, 10, 1, true, false, true, false},
-    {"FileEndsInsideTheRecord", Answer::Choose, 3 + 512 + 20, 1, true, false, true, false},
-    {"ConfirmationCancelled", Answer::Choose, 10000, 2, false, true, true, true},
-    {"ConfirmationCouldNotBeShown", Answer::Choose, 10000, -1, false, true, true, true},
+    {.name = "ChooserCancelled", .answer = Answer::CancelChooser},
+    {.name = "FileMissing", .answer = Answer::Choose, .openErrorShown = true, .pathChanged = true},
+    {.name = "PathTooLongForTheSystem",
+     .answer = Answer::ChooseTooLongPath,
+     .openErrorShown = true,
+     .pathChanged = true},
+    {.name = "FileShorterThanItsHeader",
+     .answer = Answer::Choose,
+     .fileBytes = 10,
+     .openErrorShown = true,
+     .pathChanged = true},
+    {.name = "FileEndsInsideTheRecord",
+     .answer = Answer::Choose,
+     .fileBytes = 3 + 512 + 20,
+     .openErrorShown = true,
+     .pathChanged = true},
+    {.name = "ConfirmationCancelled",
+     .answer = Answer::Choose,
+     .fileBytes = 10000,
+     .confirmation = 2,
+     .confirmationShown = true,
+     .pathChanged = true,
+     .recordRead = true},
+    {.name = "ConfirmationCouldNotBeShown",
+     .answer = Answer::Choose,
+     .fileBytes = 10000,
+     .confirmation = -1,
+     .confirmationShown = true,
+     .pathChanged = true,
+     .recordRead = true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, SelectionEnds, testing::ValuesIn(CancelCases),

@@ -3,7 +3,7 @@
 // Update button disabled.
 #include "app/DeviceTableTexts.h"
 #include "common/Texts.h"
-#include "device/DeviceTableSearch.h"
+#include "devicetable/DeviceTableSearch.h"
 #include "qt/ButtonEx.h"
 #include "qt/MainDialogTemplate.h"
 #include "qt/PromptDlg.h"

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct LanguageCase {
@@ -98,6 +100,21 @@ struct LocaleCase {
 
 class NoAccessStatus : public testing::TestWithParam<LocaleCase> {};
 
+// Whether the line is wide enough for its text, measured in a run of this case of its own.
+// Which font stands in for the template's (absent here) depends on the language fontconfig
+// reads from the environment once, at the first font looked up in the process, and Qt keeps
+// the fonts it found: measured after another language's case, the text would be measured with
+// that language's fonts (133 pixels instead of 128 for the Chinese text after the English
+// case). A user's process has one language from its start; so has the run that measures
+// here (it starts with the language set and runs this case alone).
+void ExpectNotCutOff(const QLabel& line, const QString& text)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(QFontMetrics(line.font()).horizontalAdvance(text) <= line.width() ? 0 : 1),
+                testing::ExitedWithCode(0), "")
+        << "cut off";
+}
+
 TEST_P(NoAccessStatus, SaysTheReceiverMayNotBeOpenedAndNamesTheRule)
 {
     ScopedEnvironment language("LANGUAGE", nullptr);
@@ -114,7 +131,7 @@ TEST_P(NoAccessStatus, SaysTheReceiverMayNotBeOpenedAndNamesTheRule)
     EXPECT_FALSE(button->isEnabled());
     const QString shortText = QString::fromStdWString(LoadText(TextReceiverNoAccess));
     EXPECT_EQ(status->text(), shortText);
-    EXPECT_LE(QFontMetrics(status->font()).horizontalAdvance(shortText), status->width()) << "cut off";
+    ExpectNotCutOff(*status, shortText);
     EXPECT_EQ(status->toolTip(), QString::fromStdWString(LoadText(TextReceiverNoAccessHelp)));
     EXPECT_TRUE(status->toolTip().contains(QStringLiteral("70-orvane-update.rules")));
 

@@ -1,7 +1,7 @@
 #pragma once
 // The recordings in tests/recordings/ and what the tests compare in them: what the session
 // came to (the end line) and the reports it wrote, the queries that depend on timing left out.
-#include "device/RecordingReader.h"
+#include "recording/RecordingReader.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 // The places of the device table on Windows: the roaming application data folder and the
 // program's own folder. Variables are read in UTF-16, so any folder name arrives whole.
-#include "device/DeviceTableSearch.h"
+#include "devicetable/DeviceTableSearch.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "device/RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 #include <array>
 #include <utility>

@@ -2,8 +2,8 @@
 // real version report, and the ways it ends without one.
 #include "common/Texts.h"
 #include "device/UsbIds.h"
+#include "tests/protocol/workers/WorkerFixture.h"
 #include "tests/support/EmulatedReceiver.h"
-#include "tests/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 

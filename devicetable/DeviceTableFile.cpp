@@ -1,4 +1,4 @@
-#include "device/DeviceTableFile.h"
+#include "devicetable/DeviceTableFile.h"
 
 #include <algorithm>
 #include <array>

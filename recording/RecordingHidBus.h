@@ -3,8 +3,8 @@
 // sit between the program and the machine's (or any) implementations and change nothing of
 // what passes through them. Each open handle gets a number for the recording.
 #include "device/HidBus.h"
-#include "device/Recorder.h"
 #include "device/UsbDeviceList.h"
+#include "recording/Recorder.h"
 
 #include <atomic>
 

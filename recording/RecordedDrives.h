@@ -1,9 +1,9 @@
 #pragma once
 // The drive copy's seams with what they find noted in a recording: the drives searched, their
 // sizes, and where the copy went and how it ended. The image's bytes are not recorded.
-#include "device/Recorder.h"
 #include "drivecopy/FileCopy.h"
 #include "drivecopy/VolumeList.h"
+#include "recording/Recorder.h"
 
 class CRecordingVolumeList : public IVolumeList {
 public:

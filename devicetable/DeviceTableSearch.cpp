@@ -1,4 +1,4 @@
-#include "device/DeviceTableSearch.h"
+#include "devicetable/DeviceTableSearch.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // CRecorder: the recording of one session's exchange at the device seam, written as JSON Lines
-// (device/RecordingFormat.h). Events are kept in memory and written in batches by a writer
+// (recording/RecordingFormat.h). Events are kept in memory and written in batches by a writer
 // thread of its own, so no event waits for the disk; the reports on the streaming path are
 // kept without any formatting. A file that cannot be written never stops the session: the
 // events are dropped and Finish says why. Thread-safe.

@@ -1,6 +1,7 @@
-#include "device/RecordingReader.h"
+#include "recording/RecordingReader.h"
 
-#include "device/RecordingFormat.h"
+#include "common/WidePath.h"
+#include "recording/RecordingFormat.h"
 
 #include <map>
 #include <optional>
@@ -50,6 +51,30 @@ std::int64_t Integer(const json& line, const char* name, std::int64_t low, std::
             return v;
     }
     Fault(RecordingProblemKind::BadField, std::string("\"") + name + "\" is not a whole number in range");
+}
+
+std::uint64_t Unsigned(const json& line, const char* name)
+{
+    const json& value = Field(line, name);
+    if (!value.is_number_unsigned())
+        Fault(RecordingProblemKind::BadField, std::string("\"") + name + "\" is not a whole number in range");
+    return value.get<std::uint64_t>();
+}
+
+// A drive's or a file's name: UTF-8 in the recording, wide where the drive copy names drives.
+std::wstring Name(const json& value)
+{
+    if (!value.is_string())
+        Fault(RecordingProblemKind::BadField, "a name is not a text");
+    const std::string text = value.get<std::string>();
+    std::optional<std::wstring> wide;
+    try {
+        wide = WideFromPath(std::filesystem::path(std::u8string(text.begin(), text.end())));
+    } catch (const std::exception&) {  // Windows: no UTF-8
+    }
+    if (!wide)
+        Fault(RecordingProblemKind::BadField, "a name is not UTF-8");
+    return *wide;
 }
 
 std::uint16_t UsbId(const json& line, const char* name)
@@ -186,8 +211,16 @@ public:
             exchange.reports.push_back(std::move(report));
         } else if (name == E::Close) {
             PathOf(line);
-        } else if (name == E::Drives || name == E::DriveSize || name == E::DriveCopy) {
-            // What the drive copy found and how it ended: for the reader of the file.
+        } else if (name == E::Drives) {
+            std::vector<std::wstring> drives;
+            for (const json& item : Array(line, "drives"))
+                drives.push_back(Name(item));
+            exchange.driveScans.push_back(std::move(drives));
+        } else if (name == E::DriveSize) {
+            exchange.driveSizes.push_back({Name(Field(line, "drive")), Unsigned(line, "size")});
+        } else if (name == E::DriveCopy) {
+            exchange.driveCopies.push_back({number, Name(Field(line, "drive")), Name(Field(line, "file")),
+                                            Unsigned(line, "length"), Flag(line, "result")});
         } else if (name == E::End) {
             exchange.end = line;
             ended = true;

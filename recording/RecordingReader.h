@@ -1,5 +1,5 @@
 #pragma once
-// Reads a recording of the device exchange (device/RecordingFormat.h) into what a replay
+// Reads a recording of the device exchange (recording/RecordingFormat.h) into what a replay
 // serves. A recording that is not one, is cut short, holds an event this version does not
 // know, comes from a newer format or holds a report of the wrong length is refused with the
 // line that shows it; nothing in the input can make the reader fail in any other way.
@@ -56,6 +56,21 @@ struct RecordedAttributes {
     std::uint16_t productId = 0;
 };
 
+// The drive copy as the recording has it: the drives of each search in order, each size asked,
+// and each copy onto a drive with its result (the image's bytes are not recorded).
+struct RecordedDriveSize {
+    std::wstring drive;
+    std::uint64_t size = 0;
+};
+
+struct RecordedDriveCopy {
+    std::uint64_t event = 0;  // the event's number ("n")
+    std::wstring drive;
+    std::wstring file;
+    std::uint64_t length = 0;  // of the image copied
+    bool copied = false;
+};
+
 struct RecordedExchange {
     nlohmann::json header;
     nlohmann::json end;  // the end line, with the session's summary
@@ -65,6 +80,9 @@ struct RecordedExchange {
     std::vector<RecordedOpen> opens;
     std::vector<RecordedAttributes> attributes;
     std::vector<RecordedReport> reports;  // in the recorded order
+    std::vector<std::vector<std::wstring>> driveScans;
+    std::vector<RecordedDriveSize> driveSizes;  // in the recorded order
+    std::vector<RecordedDriveCopy> driveCopies;  // in the recorded order
 };
 
 // Output reports are this long, report id included; input reports at most this long.

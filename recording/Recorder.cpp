@@ -1,6 +1,6 @@
-#include "device/Recorder.h"
+#include "recording/Recorder.h"
 
-#include "device/RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 #include <cerrno>
 #include <cstring>

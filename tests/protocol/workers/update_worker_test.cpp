@@ -5,8 +5,8 @@
 #include "common/Texts.h"
 #include "device/DeviceWatcher.h"
 #include "protocol/Frames.h"
+#include "tests/protocol/workers/WorkerFixture.h"
 #include "tests/support/EmulatedReceiver.h"
-#include "tests/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 // names the event. Thread-safe; handles may outlive the bus.
 #include "device/DeviceTable.h"
 #include "device/HidBus.h"
-#include "device/RecordingReader.h"
 #include "device/UsbDeviceList.h"
+#include "recording/RecordingReader.h"
 
 #include <memory>
 #include <optional>

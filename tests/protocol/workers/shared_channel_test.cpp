@@ -3,8 +3,8 @@
 // reads what, so each case runs the interleaving it names.
 #include "common/Texts.h"
 #include "protocol/UpdateContext.h"
+#include "tests/protocol/workers/WorkerFixture.h"
 #include "tests/support/EmulatedReceiver.h"
-#include "tests/workers/WorkerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The places of the device table on Linux, after the XDG base directory convention.
-#include "device/DeviceTableSearch.h"
+#include "devicetable/DeviceTableSearch.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // Where the device table comes from: the first of these places that names a file wins, and
 // that file is read; a bad one is refused, never passed over for the next place. The built-in
 // table is used only when none of them has a file.
-#include "device/DeviceTableFile.h"
+#include "devicetable/DeviceTableFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -22,7 +22,7 @@ constexpr const char* DeviceTableVariable = "ORVANE_DEVICES";
 // The table in force for these places, or why the file that should give it is bad.
 DeviceTableLoad FindDeviceTable(const DeviceTableLocations& locations);
 
-// The machine's places, from the environment as it is now (device/linux, device/windows):
+// The machine's places, from the environment as it is now (devicetable/linux, devicetable/windows):
 // ORVANE_DEVICES (an empty value counts as unset); the user's file (Linux:
 // $XDG_CONFIG_HOME/orvane-update/devices.conf, ~/.config when XDG_CONFIG_HOME is unset or
 // not absolute; Windows: %APPDATA%\Orvane Update\devices.conf); the system's file (Linux:

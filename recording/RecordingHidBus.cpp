@@ -1,6 +1,6 @@
-#include "device/RecordingHidBus.h"
+#include "recording/RecordingHidBus.h"
 
-#include "device/RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 namespace {
 

@@ -1,15 +1,20 @@
-#include "app/RecordedDrives.h"
+#include "recording/RecordedDrives.h"
 
-#include "device/RecordingFormat.h"
+#include "common/WidePath.h"
+#include "recording/RecordingFormat.h"
 
 #include <filesystem>
 
 namespace {
 
-// Drive names as UTF-8, the recording's encoding.
+// Drive names as UTF-8, the recording's encoding (a wide name is converted without the
+// process locale, which knows no characters beyond ASCII).
 std::string Utf8Name(const std::wstring& name)
 {
-    const std::u8string text = std::filesystem::path(name).u8string();
+    const std::optional<std::filesystem::path> path = PathFromWide(name);
+    if (!path)
+        return "?";
+    const std::u8string text = path->u8string();
     return std::string(text.begin(), text.end());
 }
 

@@ -1,9 +1,9 @@
 // The device table: its file read line by line (good tables and every kind of bad line),
 // where it is looked for (real files, the real environment), and the discovery classifying
 // with the table it is given.
-#include "device/DeviceTableSearch.h"
 #include "device/Hid.h"
 #include "device/UpdateDeviceList.h"
+#include "devicetable/DeviceTableSearch.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EmulatedHidBus.h"
 #include "tests/support/FakeDeviceWatcher.h"

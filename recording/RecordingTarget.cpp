@@ -1,6 +1,6 @@
-#include "device/RecordingTarget.h"
+#include "recording/RecordingTarget.h"
 
-#include "device/RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "device/ReplayHidBus.h"
+#include "recording/ReplayHidBus.h"
 
 #include <algorithm>
 #include <chrono>
