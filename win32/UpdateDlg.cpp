@@ -19,7 +19,6 @@ CUpdateDlg* MainDialog = nullptr;
 
 namespace {
 
-
 // Window messages of the main window's own.
 constexpr UINT WmShowProgress = WM_APP + 1;  // the progress relay has a position
 constexpr UINT WmListenToWatcher = WM_APP + 2;  // lParam: the watcher to take events from
