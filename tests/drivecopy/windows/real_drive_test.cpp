@@ -67,7 +67,8 @@ TEST_F(WindowsRealDriveTest, WholeUpdateLandsTheStagedBytesOnTheDrive)
     fs::remove(m_OnDrive, ignored);
     ChooseImage(0x0180, 2000);
 
-    CDriveCopy(m_User, SystemVolumes(), {m_StagingFolder}, FlushedFileCopy()).RunDriveCopy();
+    EXPECT_EQ(CDriveCopy(m_User, SystemVolumes(), {m_StagingFolder}, FlushedFileCopy()).RunDriveCopy().ending,
+              UpdateEnding::Succeeded);
 
     EXPECT_EQ(MessagesShown(m_User), std::vector<ShownMessage>{ResultMessage(TextUpdateSucceeded)});
     EXPECT_EQ(ReadFileBytes(StagingFile()), ImageStart(896));
@@ -84,7 +85,8 @@ TEST_F(WindowsRealDriveTest, EarlierImageOnANearlyFullDriveStaysAsItWas)
     WriteFileBytes(m_Filler, std::vector<std::uint8_t>(13 * 4096, 'f'));
     ChooseImage(0xFFFF, 66047 + 28 + 4096);
 
-    CDriveCopy(m_User, SystemVolumes(), {m_StagingFolder}, FlushedFileCopy()).RunDriveCopy();
+    EXPECT_EQ(CDriveCopy(m_User, SystemVolumes(), {m_StagingFolder}, FlushedFileCopy()).RunDriveCopy().ending,
+              UpdateEnding::CopyFailed);
 
     EXPECT_EQ(MessagesShown(m_User), std::vector<ShownMessage>{ResultMessage(TextDriveCopyFailed)});
     EXPECT_EQ(ReadFileBytes(m_OnDrive), earlier);
@@ -101,7 +103,8 @@ TEST_F(WindowsRealDriveTest, EarlierImageWhoseOwnRoomMakesTheNewOneFitIsReplaced
     ASSERT_EQ(fs::space(m_Drive + L"\\").available, 6u * 4096);
     ChooseImage(0xFFFF, 66047 + 28 + 4096);
 
-    CDriveCopy(m_User, SystemVolumes(), {m_StagingFolder}, FlushedFileCopy()).RunDriveCopy();
+    EXPECT_EQ(CDriveCopy(m_User, SystemVolumes(), {m_StagingFolder}, FlushedFileCopy()).RunDriveCopy().ending,
+              UpdateEnding::Succeeded);
 
     EXPECT_EQ(MessagesShown(m_User), std::vector<ShownMessage>{ResultMessage(TextUpdateSucceeded)});
     EXPECT_EQ(ReadFileBytes(m_OnDrive), ImageStart(66047));
@@ -122,7 +125,8 @@ TEST_F(WindowsRealDriveTest, ProgramFolderThatCannotBeWrittenStagesInTheLocalApp
     ASSERT_EQ(places, (std::vector<fs::path>{ProgramFolder(), local / "Orvane Update"}));
     ChooseImage(0x0180, 2000);
 
-    CDriveCopy(m_User, SystemVolumes(), places, FlushedFileCopy()).RunDriveCopy();
+    EXPECT_EQ(CDriveCopy(m_User, SystemVolumes(), places, FlushedFileCopy()).RunDriveCopy().ending,
+              UpdateEnding::Succeeded);
 
     EXPECT_EQ(MessagesShown(m_User), std::vector<ShownMessage>{ResultMessage(TextUpdateSucceeded)});
     EXPECT_EQ(ReadFileBytes(local / "Orvane Update" / "1.dat"), ImageStart(896));
