@@ -106,11 +106,13 @@ class NoAccessStatus : public testing::TestWithParam<LocaleCase> {};
 // the fonts it found: measured after another language's case, the text would be measured with
 // that language's fonts (133 pixels instead of 128 for the Chinese text after the English
 // case). A user's process has one language from its start; so has the run that measures
-// here (it starts with the language set and runs this case alone).
+// here (it starts with the language set and runs this case alone). It ends with _Exit: the
+// verdict is its exit code, which no exit-time handler (a leak check of fontconfig's caches
+// under the sanitizers) may change.
 void ExpectNotCutOff(const QLabel& line, const QString& text)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(QFontMetrics(line.font()).horizontalAdvance(text) <= line.width() ? 0 : 1),
+    EXPECT_EXIT(std::_Exit(QFontMetrics(line.font()).horizontalAdvance(text) <= line.width() ? 0 : 1),
                 testing::ExitedWithCode(0), "")
         << "cut off";
 }
